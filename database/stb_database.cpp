@@ -1,0 +1,170 @@
+#include "database/stb_database.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "database/database_file.h"
+#include "database/table_queries.h"
+#include "platform/message_box.h"
+
+CStbDatabase g_database;
+
+CStbDatabase::CStbDatabase()
+    : m_images{db::all_tables_block(db::layout(db::layout_id::A)),
+               db::all_tables_block(db::layout(db::layout_id::B)),
+               db::all_tables_block(db::layout(db::layout_id::C)),
+               db::all_tables_block(db::layout(db::layout_id::D))} {}
+
+db::all_tables_block* CStbDatabase::block_for(std::uint32_t version) {
+  const db::block_layout* l = db::layout_for_version(version);
+  return l == nullptr ? nullptr : &m_images[static_cast<int>(l->id)];
+}
+
+const db::all_tables_block* CStbDatabase::block_for(std::uint32_t version) const {
+  return const_cast<CStbDatabase*>(this)->block_for(version);
+}
+
+void CStbDatabase::ShowInfo() const {
+  std::string text = "No database opened or downloaded!";
+  if (m_loaded == 1) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "Database version: %X\nHeader: [%04X][%08X][%08X][%04X][%08X]",
+                  static_cast<unsigned>(GetVersion()), m_header.head_word, m_header.length,
+                  m_header.aux_word, m_header.byte_sum, m_header.version);
+    text = buf;
+  }
+  platform::ShowMessage(text, platform::MB_ICONINFORMATION, 0);
+}
+
+int CStbDatabase::GetVersion() const {
+  return m_loaded == 1 ? static_cast<int>(m_version) : -1;
+}
+
+int CStbDatabase::GetBlockSize(std::uint32_t version) const {
+  const db::all_tables_block* b = block_for(version);
+  if (b == nullptr) return version < db::kFirstVersion ? -2 : -1;
+  return db::get_tables_block_size(*b);
+}
+
+std::uint8_t* CStbDatabase::GetBlockPtr(std::uint32_t version) {
+  db::all_tables_block* b = block_for(version);
+  return db::get_tables_block(b != nullptr ? *b : m_images[0]);
+}
+
+std::uint16_t CStbDatabase::ByteSum16(const std::uint8_t* data, std::uint32_t length) {
+  return db::byte_sum16(data, length);
+}
+
+void CStbDatabase::RenewChecksum(std::uint32_t version) {
+  db::all_tables_block* b = block_for(version);
+  if (b == nullptr) return;
+  db::update_tables_checksum(*b);
+  m_header.byte_sum = ByteSum16(b->data(), static_cast<std::uint32_t>(b->size()));
+}
+
+void CStbDatabase::ResetTimers() {
+  if (db::all_tables_block* b = ActiveBlock()) db::reset_timers(*b);
+}
+
+int CStbDatabase::GetLoadedProgramCount(std::uint32_t& count) const {
+  if (m_loaded != 1) {
+    count = 0;
+    return -1;
+  }
+  count = static_cast<std::uint32_t>(m_loadedProgramCount);
+  return 0;
+}
+
+int CStbDatabase::GetParam(int id, std::uint32_t& value) const {
+  const db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? db::RES_NO_ENGINE : db::get_table_param(*b, id, value);
+}
+
+int CStbDatabase::GetRecord(int table, std::uint32_t index, db::table_record& rec) const {
+  const db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? db::RES_NO_ENGINE : db::get_table_record(*b, table, index, rec);
+}
+
+void CStbDatabase::PurgeUnusedProviders() {
+  if (db::all_tables_block* b = ActiveBlock()) db::purge_unused_providers(*b);
+}
+
+int CStbDatabase::FindSatelliteByName(std::string_view name, std::uint32_t* index) const {
+  const db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? db::RES_NO_ENGINE : db::find_satellite_by_name(*b, name, index);
+}
+
+int CStbDatabase::FindTransponder(std::uint32_t sat_id, std::uint32_t frequency) const {
+  const db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? db::RES_NO_ENGINE : db::find_transponder(*b, sat_id, frequency);
+}
+
+int CStbDatabase::FindProviderByName(int table, std::uint32_t unused,
+                                     std::string_view name) const {
+  const db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? 0 : db::find_provider_by_name(*b, table, unused, name);
+}
+
+int CStbDatabase::GetFavouriteMask(std::uint32_t program, std::uint32_t& mask) const {
+  const db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? db::RES_NO_ENGINE : db::get_program_fav_mask(*b, program, mask);
+}
+
+int CStbDatabase::FindSatelliteIndex(std::uint32_t sat_id) const {
+  std::uint32_t count = 0;
+  if (GetParam(db::PAR_SAT_COUNT, count) != 0) return -1;
+  db::table_record rec;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (GetRecord(db::TBL_SAT, i, rec) != 0) break;
+    if (rec.slot[db::sat_slot::sat_id] == sat_id) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+void CStbDatabase::DumpProgramsText(const std::string& path) const {
+  FilePtr f(std::fopen(path.c_str(), "w"));
+  if (!f) return;
+  std::uint32_t count = 0;
+  if (GetParam(db::PAR_PROGRAM_COUNT, count) != 0) return;
+  db::table_record rec;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (GetRecord(db::TBL_PROGRAM, i, rec) != 0) break;
+    const std::string& name = rec.name;
+    const auto first = name.empty() ? 0u : static_cast<unsigned char>(name[0]);
+    // A leading character-table selector is shown as its hex value.
+    if (first >= 1 && first <= 31) {
+      std::fprintf(f.get(), "%02X  %16s", first, name.c_str() + 1);
+    } else {
+      std::fprintf(f.get(), "    %16s", name.c_str());
+    }
+    const auto& s = rec.slot;
+    std::fprintf(f.get(), " %5d %5d %5d %4d %4d %4d %1X\n",
+                 static_cast<int>(s[db::program_slot::service_id]),
+                 static_cast<int>(s[db::program_slot::provider_index]),
+                 static_cast<int>(s[db::program_slot::ts_index]),
+                 static_cast<int>(s[db::program_slot::video_pid]),
+                 static_cast<int>(s[db::program_slot::audio_pid]),
+                 static_cast<int>(s[db::program_slot::pcr_pid]),
+                 static_cast<unsigned>(s[db::program_slot::flags]));
+  }
+}
+
+void CStbDatabase::DumpHeaderText(const std::string& path) const {
+  std::ofstream out(path);
+  if (!out) return;
+  char line[96];
+  std::snprintf(line, sizeof line, "%04X, %08X,%08X, %04X, %08X\n", m_header.head_word,
+                m_header.length, m_header.aux_word, m_header.byte_sum, m_header.version);
+  out << line;
+  if (const db::all_tables_block* b = ActiveBlock()) db::print_struct_sizes(*b, out);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "database/block_layout.h"
+#include "database/db_header.h"
+#include "database/table_ids.h"
+#include "database/tables_block.h"
+
+// Load results beyond the file format's own: counters larger than their tables.
+inline constexpr int kLoadDamagedCounters = -6;
+
+// The one door to the channel data. It holds the database header and the
+// active layout version and forwards every query and edit to the block image
+// of the layout that serves that version. Every forwarding method gives a
+// fallback result when no layout serves the active version (before the first
+// load, the version is 0).
+class CStbDatabase {
+ public:
+  CStbDatabase();
+  CStbDatabase(const CStbDatabase&) = delete;
+  CStbDatabase& operator=(const CStbDatabase&) = delete;
+
+  // Reads a database file. 0 loaded; -1 cannot be opened; -2 shorter than the
+  // header; -3 ends inside the block; -4 byte sum or checksum mismatch; -5 the
+  // version names no layout; -6 counters beyond their tables' capacities.
+  // Every failure leaves the database in memory exactly as it was.
+  int Load(const std::string& path);
+  // Writes the active database with renewed checksum and byte sum. 0 written;
+  // -1 when anything failed, in which case the file at path is unchanged.
+  int Save(const std::string& path);
+
+  // Shows the version and header of the database in memory.
+  void ShowInfo() const;
+  // The active version while a database is held, else -1.
+  int GetVersion() const;
+  db::db_header* GetHeader() { return &m_header; }
+  // Block size of a version's layout: -2 for an unknown version below the
+  // first, -1 for any other unknown one.
+  int GetBlockSize(std::uint32_t version) const;
+  // Block image of a version's layout; an unknown version gives layout A's.
+  std::uint8_t* GetBlockPtr(std::uint32_t version);
+  static std::uint16_t ByteSum16(const std::uint8_t* data, std::uint32_t length);
+  // Renews the checksum of the version's layout and the header's byte sum;
+  // an unknown version changes nothing.
+  void RenewChecksum(std::uint32_t version);
+  void ResetTimers();
+  int IsLoaded() const { return m_loaded; }
+  int IsChanged() const { return m_changed; }
+  int GetLoadedProgramCount(std::uint32_t& count) const;
+
+  int GetParam(int id, std::uint32_t& value) const;
+  int GetRecord(int table, std::uint32_t index, db::table_record& rec) const;
+  void PurgeUnusedProviders();
+  int FindSatelliteByName(std::string_view name, std::uint32_t* index = nullptr) const;
+  int FindTransponder(std::uint32_t sat_id, std::uint32_t frequency) const;
+  int FindProviderByName(int table, std::uint32_t unused, std::string_view name) const;
+  int GetFavouriteMask(std::uint32_t program, std::uint32_t& mask) const;
+  // Table position of the satellite with the id; -1 when none.
+  int FindSatelliteIndex(std::uint32_t sat_id) const;
+
+  // Text dumps for diagnosis; nothing happens when the file cannot be created.
+  void DumpProgramsText(const std::string& path) const;
+  void DumpHeaderText(const std::string& path) const;
+
+  // The block image of the active version, or nullptr for an unknown version.
+  db::all_tables_block* ActiveBlock() { return block_for(m_version); }
+  const db::all_tables_block* ActiveBlock() const { return block_for(m_version); }
+
+ private:
+  db::all_tables_block* block_for(std::uint32_t version);
+  const db::all_tables_block* block_for(std::uint32_t version) const;
+
+  db::db_header m_header;
+  int m_loaded = 0;
+  int m_changed = 0;
+  int m_loadedProgramCount = 0;
+  std::uint32_t m_version = 0;
+  // One image per layout for the whole run; loading one layout leaves the others.
+  std::array<db::all_tables_block, db::kLayoutCount> m_images;
+};
+
+extern CStbDatabase g_database;

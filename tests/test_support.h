@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+
+namespace testing_support {
+
+// Records every message box shown while it is installed and answers with a
+// fixed reply.
+class MessageRecorder : public platform::MessagePresenter {
+ public:
+  struct Box {
+    std::string text;
+    unsigned type;
+    unsigned help_id;
+  };
+
+  explicit MessageRecorder(int answer = platform::IDOK);
+  ~MessageRecorder() override;
+  int Show(const std::string& text, unsigned type, unsigned helpId) override;
+
+  std::vector<Box> boxes;
+
+ private:
+  int answer_;
+  platform::MessagePresenter* previous_;
+};
+
+// A fresh directory under the system's temporary folder, removed with its
+// content when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  std::vector<std::string> entries() const;
+
+ private:
+  std::string path_;
+};
+
+std::vector<std::uint8_t> read_file(const std::string& path);
+void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace testing_support
