@@ -1,4 +1,4 @@
-// Checks the fixture builder against the documented block format, so that
+// Checks the fixture builder against the receiver's block format, so that
 // engine tests built on it compare the engine with known-good bytes.
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(FixtureLayout, AbsoluteOffsetsOfEveryVersion) {
   }
 }
 
-// Every field lands at its documented offset in little-endian order, and no
+// Every field lands at its offset in the receiver's format in little-endian order, and no
 // other byte of the sentinel image changes.
 TEST(FixtureRecords, FieldsLandAtTheirOffsetsAndNothingElseMoves) {
   BlockBuilder b(kB);

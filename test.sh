@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test twice: once as
+# built normally and once with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+KVX_ROOT=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/common.sh
+source "$KVX_ROOT/scripts/common.sh"
+
+install_missing_packages
+
+# Any sanitizer report ends the test process with a failure.
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+run_suite() {
+  local dir=$1
+  shift
+  echo "=== build: $dir"
+  configure_and_build "$dir" "$@"
+  echo "=== tests: $dir"
+  (cd "$dir" && ctest --output-on-failure --timeout 300 -j "$(nproc)")
+}
+
+run_suite "$KVX_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite "$KVX_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKVX_SANITIZE=ON -DKVX_BUILD_BENCH=OFF
+echo "=== all tests passed in both builds"
