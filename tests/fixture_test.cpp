@@ -61,7 +61,7 @@ TEST(FixtureLayout, AbsoluteOffsetsOfEveryVersion) {
   }
 }
 
-// Every field lands at its offset in the receiver's format in little-endian order, and no
+// Every field lands at its offset in little-endian order, and no
 // other byte of the sentinel image changes.
 TEST(FixtureRecords, FieldsLandAtTheirOffsetsAndNothingElseMoves) {
   BlockBuilder b(kB);
@@ -96,19 +96,21 @@ TEST(FixtureRecords, FieldsLandAtTheirOffsetsAndNothingElseMoves) {
       // counters: sats, programs, TV, transponders, providers
       {0x78F0, {2, 0, 3, 0, 2, 0, 2, 0, 1, 0}},
       // the all-default records at position 0
-      {0x78FC, Bytes(0x16, 0)},
+      {0x78FC, Bytes(5, 0)},  // id, position and the empty name's terminator
+      {0x78FC + 0x14, Bytes(2, 0)},
       {0x78FC + 0x16, {0x16, 0x26, 0x68, 0x29, 0, 0, 0, 0, 0, 'E', 0}},
       {0x28940, Bytes(14, 0)},
-      {0x870C, Bytes(30, 0)},
-      {sat1, {0x02, 0x01, 0xC0, 0x00, 'A', 'b', 'c', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {0x870C, Bytes(15, 0)},
+      // a name is followed by one zero byte; the rest of its field is left alone
+      {sat1, {0x02, 0x01, 0xC0, 0x00, 'A', 'b', 'c', 0}},
       {sat1 + 0x14, {0x0B, 0x0A, 0x16, 0x26, 0x68, 0x29, 6, 2, 1, 0xA1, 0xA2, 'W', 0xA3}},
       {ts1, {0x11, 0x22, 3, 7, 0x55, 0x44, 0x77, 0x66, 0x99, 0x88, 0x3C, 0x2E, 0x6C, 0x6B}},
       {prog1, {0x02, 0x01, 0x34, 0x12, 0x06, 0x05, 0x08, 0x07, 0x0A, 0x09, 0x0C, 0x0B, 0x21, 0x80}},
-      {prog1 + 0xE, {5, 'T', 'V', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {prog1 + 0xE, {5, 'T', 'V', 0}},
       {prog2, {0xC2, 0xC1}},
       {prog2 + 2, Bytes(12, 0)},
-      {prog2 + 0xE, {'R', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {0x2E700, {'P', 'q', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {prog2 + 0xE, {'R', 0}},
+      {0x2E700, {'P', 'q', 0}},
       {fav1, {1, 0, 2, 0}},
   };
   for (size_t k = 0; k < 9; ++k)  // favourite counts of every list

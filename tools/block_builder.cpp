@@ -31,10 +31,12 @@ void put32(std::vector<uint8_t>& b, size_t off, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.at(off + i) = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// Writes the whole 16-byte field: the name, then zero bytes (none for 16 characters).
+// Writes the name and one terminating zero byte (none for 16 characters). The
+// bytes behind the terminator keep what the image holds, as on the receiver,
+// so sentinel bytes show whether the engine reads or writes past a name.
 void put_name(std::vector<uint8_t>& b, size_t off, const std::string& name) {
-  for (size_t i = 0; i < kNameSize; ++i)
-    b.at(off + i) = i < name.size() ? static_cast<uint8_t>(name[i]) : 0;
+  for (size_t i = 0; i < name.size(); ++i) b.at(off + i) = static_cast<uint8_t>(name[i]);
+  if (name.size() < kNameSize) b.at(off + name.size()) = 0;
 }
 
 void check_name(const std::string& name) {
