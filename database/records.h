@@ -49,6 +49,15 @@ inline bool name_equals(const std::uint8_t* name_field, std::string_view text) {
   return std::string_view(p, ::strnlen(p, kNameSize)) == text;
 }
 
+// Stores text as a name: at most 16 bytes, the rest of the field zero.
+// The text ends at its first zero byte, as a C text does.
+inline void write_name(std::uint8_t* name_field, std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  const std::size_t n = text.size() < kNameSize ? text.size() : kNameSize;
+  std::memcpy(name_field, text.data(), n);
+  std::memset(name_field + n, 0, kNameSize - n);
+}
+
 // Table capacities.
 inline constexpr std::size_t kMaxSats = 100;
 inline constexpr std::size_t kMaxPrograms = 4000;

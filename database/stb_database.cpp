@@ -4,7 +4,14 @@
 #include <fstream>
 #include <memory>
 
+#include "database/clipboard_paste.h"
 #include "database/database_file.h"
+#include "database/edit_state.h"
+#include "database/list_insert.h"
+#include "database/program_deletion.h"
+#include "database/program_descriptions.h"
+#include "database/program_search.h"
+#include "database/table_edits.h"
 #include "database/table_queries.h"
 #include "platform/message_box.h"
 
@@ -86,6 +93,60 @@ int CStbDatabase::GetRecord(int table, std::uint32_t index, db::table_record& re
   return b == nullptr ? db::RES_NO_ENGINE : db::get_table_record(*b, table, index, rec);
 }
 
+int CStbDatabase::EditRecord(int table, int op, std::uint32_t index, const db::table_record& rec) {
+  db::all_tables_block* b = ActiveBlock();
+  if (b == nullptr) return db::RES_NO_ENGINE;
+  const int result = db::modify_table(*b, table, op, index, rec);
+  if (result == 0) m_changed = 1;
+  return result;
+}
+
+void CStbDatabase::SetSatellite(std::uint32_t index, const db::table_record& rec) {
+  if (db::all_tables_block* b = ActiveBlock()) db::set_satellite_record(*b, index, rec);
+}
+
+int CStbDatabase::GetListedProgram(std::uint32_t view_flags, std::uint32_t position,
+                                   db::program_info& info) const {
+  const db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? db::RES_NO_ENGINE : db::get_program_info(*b, view_flags, position, info);
+}
+
+int CStbDatabase::GetProgram(std::uint32_t index, db::program_info& info) const {
+  const db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? db::RES_NO_ENGINE : db::get_program_edit_info(*b, index, info);
+}
+
+int CStbDatabase::DeleteProgram(std::uint32_t index, std::uint32_t fav_mask) {
+  db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? db::RES_NO_ENGINE : db::delete_program(*b, index, fav_mask);
+}
+
+int CStbDatabase::InsertPrograms(int table, int favourite, std::uint32_t position,
+                                 db::program_list& list, std::uint32_t view_flags) {
+  db::all_tables_block* b = ActiveBlock();
+  if (b == nullptr) return db::RES_NO_ENGINE;
+  // The engine takes the position as a signed number: all ones is -1.
+  const int result = db::paste_program_list(*b, table, favourite, static_cast<int>(position),
+                                            list, view_flags);
+  if (result == 0) m_changed = 1;
+  return result;
+}
+
+int CStbDatabase::CheckPastePosition(std::uint32_t position) const {
+  const db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? db::RES_NO_ENGINE : db::check_paste_position(*b, position);
+}
+
+int CStbDatabase::PastePrograms(std::uint32_t& position) {
+  db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? db::RES_NO_ENGINE : db::paste_clipboard(*b, position);
+}
+
+int CStbDatabase::FindPastePosition() const {
+  const db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? 0 : db::find_paste_position(*b);
+}
+
 void CStbDatabase::PurgeUnusedProviders() {
   if (db::all_tables_block* b = ActiveBlock()) db::purge_unused_providers(*b);
 }
@@ -120,6 +181,39 @@ int CStbDatabase::FindSatelliteIndex(std::uint32_t sat_id) const {
     if (rec.slot[db::sat_slot::sat_id] == sat_id) return static_cast<int>(i);
   }
   return -1;
+}
+
+int CStbDatabase::FillTree(platform::TreeControl& tree) const {
+  const db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? db::RES_NO_ENGINE : db::fill_tree_lists(*b, tree);
+}
+
+void CStbDatabase::AddLastProviderToTree(platform::TreeControl& tree) const {
+  if (const db::all_tables_block* b = ActiveBlock()) db::tree_add_last_provider(*b, tree);
+}
+
+int CStbDatabase::IsProgramOutsideSelection(std::uint32_t program) const {
+  const db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? db::RES_NO_ENGINE : db::program_not_in_selection(*b, program);
+}
+
+std::optional<db::selection_filter> CStbDatabase::SelectionFilter() const {
+  const db::all_tables_block* b = ActiveBlock();
+  if (b == nullptr) return std::nullopt;
+  return db::selection_filter(*b, db::current_tree_selection());
+}
+
+int CStbDatabase::SortTvPrograms(std::uint32_t key) {
+  db::all_tables_block* b = ActiveBlock();
+  // Only layout A's engine sorts; the object answers 0 whatever the engine says.
+  if (b == nullptr || b->layout().id != db::layout_id::A) return db::RES_NO_ENGINE;
+  db::sort_tv_programs(*b, key);
+  return 0;
+}
+
+int CStbDatabase::FindProgram(std::string_view text, int field, std::uint32_t start) const {
+  const db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? db::RES_NO_ENGINE : db::find_program(*b, g_viewFilter, text, field, start);
 }
 
 namespace {

@@ -2,13 +2,17 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "database/block_layout.h"
 #include "database/db_header.h"
+#include "database/program_info.h"
 #include "database/table_ids.h"
 #include "database/tables_block.h"
+#include "database/tree_lists.h"
+#include "platform/tree_control.h"
 
 // Load results beyond the file format's own: counters larger than their tables.
 inline constexpr int kLoadDamagedCounters = -6;
@@ -55,12 +59,49 @@ class CStbDatabase {
   int GetParam(int id, std::uint32_t& value) const;
   int GetRecord(int table, std::uint32_t index, db::table_record& rec) const;
   void PurgeUnusedProviders();
+  // Row edits (sets the changed mark on success) and satellite writes.
+  int EditRecord(int table, int op, std::uint32_t index, const db::table_record& rec);
+  void SetSatellite(std::uint32_t index, const db::table_record& rec);
+  // Program descriptions: a row of the program table or of a favourite list,
+  // and a program by its index.
+  int GetListedProgram(std::uint32_t view_flags, std::uint32_t position, db::program_info& info) const;
+  int GetProgram(std::uint32_t index, db::program_info& info) const;
+  int DeleteProgram(std::uint32_t index, std::uint32_t fav_mask);
+  // Inserts a list of program descriptions into the program table or a
+  // favourite list (sets the changed mark when the result is 0); -5 for an
+  // unknown version. position -1 (all ones) appends to a favourite list.
+  int InsertPrograms(int table, int favourite, std::uint32_t position, db::program_list& list,
+                     std::uint32_t view_flags);
+  // The clipboard paste: the position test (1 allowed, 0 refused after a
+  // message), the paste itself (position may be written back) and the
+  // layout B paste-position search. -5, -5 and 0 for an unknown version.
+  int CheckPastePosition(std::uint32_t position) const;
+  int PastePrograms(std::uint32_t& position);
+  int FindPastePosition() const;
+
   int FindSatelliteByName(std::string_view name, std::uint32_t* index = nullptr) const;
   int FindTransponder(std::uint32_t sat_id, std::uint32_t frequency) const;
   int FindProviderByName(int table, std::uint32_t unused, std::string_view name) const;
   int GetFavouriteMask(std::uint32_t program, std::uint32_t& mask) const;
   // Table position of the satellite with the id; -1 when none.
   int FindSatelliteIndex(std::uint32_t sat_id) const;
+
+  // The tree's provider and satellite branches (0; -5 for an unknown
+  // version) and the newest provider appended to them.
+  int FillTree(platform::TreeControl& tree) const;
+  void AddLastProviderToTree(platform::TreeControl& tree) const;
+  // 1 when the program does not belong to the tree selection in g_selKind,
+  // g_selItemName and g_selParentName, else 0; -5 for an unknown version.
+  int IsProgramOutsideSelection(std::uint32_t program) const;
+  // The same test for a whole list: built once from the current selection,
+  // then asked for every program. Empty for an unknown version.
+  std::optional<db::selection_filter> SelectionFilter() const;
+  // Layout A: sorts with the key (kSortByName sorts the TV programs by name)
+  // and returns 0; -5 in every other layout and for an unknown version.
+  int SortTvPrograms(std::uint32_t key);
+  // Position of the next program of the shown list (g_viewFilter) whose field
+  // matches the text; -1 unknown field, -2 none, -5 for an unknown version.
+  int FindProgram(std::string_view text, int field, std::uint32_t start) const;
 
   // Text dumps for diagnosis; nothing happens when the file cannot be created.
   void DumpProgramsText(const std::string& path) const;

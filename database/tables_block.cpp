@@ -1,6 +1,7 @@
 #include "database/tables_block.h"
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace db {
@@ -22,6 +23,47 @@ std::uint16_t all_tables_block::fav_entry(std::size_t k, std::size_t i) const {
 void all_tables_block::set_fav_entry(std::size_t k, std::size_t i, std::uint16_t program) {
   if (i >= kMaxFavEntries) throw std::out_of_range("favourite entry beyond capacity");
   put_le16(fav(k) + st_fav::entries + 2 * i, program);
+}
+
+all_tables_block::table_shape all_tables_block::shape(table t) {
+  switch (t) {
+    case table::sats: return {area::sats, st_sat::size, kMaxSats};
+    case table::programs: return {area::programs, st_program::size, kMaxPrograms};
+    case table::transponders: return {area::transponders, st_ts::size, kMaxTransponders};
+    case table::providers: return {area::providers, provider_name::size, kMaxProviders};
+  }
+  throw std::logic_error("unknown table");
+}
+
+void all_tables_block::open_slot(table t, std::size_t at, std::size_t count) {
+  const table_shape s = shape(t);
+  if (count >= s.capacity || at > count) throw std::out_of_range("no room to open a slot");
+  std::uint8_t* first = record(s.area, s.rec_size, s.capacity, at);
+  std::memmove(first + s.rec_size, first, (count - at) * s.rec_size);
+}
+
+void all_tables_block::close_slot(table t, std::size_t at, std::size_t count) {
+  const table_shape s = shape(t);
+  if (count > s.capacity || at >= count) throw std::out_of_range("no slot to close");
+  std::uint8_t* first = record(s.area, s.rec_size, s.capacity, at);
+  std::memmove(first, first + s.rec_size, (count - at - 1) * s.rec_size);
+}
+
+void all_tables_block::erase_fav_entry(std::size_t k, std::size_t j) {
+  const std::size_t count = fav_count(k);
+  if (count > kMaxFavEntries || j >= count) throw std::out_of_range("no favourite entry to erase");
+  std::uint8_t* entries = fav(k) + st_fav::entries;
+  std::memmove(entries + 2 * j, entries + 2 * (j + 1), 2 * (count - j - 1));
+  set_fav_count(k, static_cast<std::uint16_t>(count - 1));
+}
+
+void all_tables_block::insert_fav_entry(std::size_t k, std::size_t j, std::uint16_t program) {
+  const std::size_t count = fav_count(k);
+  if (count >= kMaxFavEntries || j > count) throw std::out_of_range("no room in the favourite list");
+  std::uint8_t* entries = fav(k) + st_fav::entries;
+  std::memmove(entries + 2 * (j + 1), entries + 2 * j, 2 * (count - j));
+  put_le16(entries + 2 * j, program);
+  set_fav_count(k, static_cast<std::uint16_t>(count + 1));
 }
 
 bool all_tables_block::counters_within_capacity() const {

@@ -20,6 +20,8 @@ namespace db {
 // memory outside a table.
 class all_tables_block {
  public:
+  enum class table { sats, programs, transponders, providers };
+
   explicit all_tables_block(const block_layout& layout);
 
   const block_layout& layout() const { return *layout_; }
@@ -63,6 +65,19 @@ class all_tables_block {
   void set_fav_tv_count(std::size_t k, std::uint16_t v) { st_fav::tv_count.set(fav(k), v); }
   void set_fav_entry(std::size_t k, std::size_t i, std::uint16_t program);
 
+  // Whole-record moves inside a table of count rows, as every insert and
+  // delete does them: open_slot moves rows at..count-1 one place up (count
+  // must be below the capacity), close_slot moves rows at+1..count-1 one
+  // place down. Counters are left to the caller.
+  void open_slot(table t, std::size_t at, std::size_t count);
+  void close_slot(table t, std::size_t at, std::size_t count);
+
+  // Favourite list k: removes the entry at j (the entries behind it move
+  // down, count - 1) or inserts program at j (count + 1; the list must have
+  // room). The list's TV count is left to the caller.
+  void erase_fav_entry(std::size_t k, std::size_t j);
+  void insert_fav_entry(std::size_t k, std::size_t j, std::uint16_t program);
+
   // Whether every counter lies within its table's capacity (and each TV count
   // within its total). Only such a block may be edited or queried.
   bool counters_within_capacity() const;
@@ -76,6 +91,10 @@ class all_tables_block {
   }
   std::uint8_t* record(std::size_t table, std::size_t rec_size, std::size_t capacity,
                        std::size_t i);
+  struct table_shape {
+    std::size_t area, rec_size, capacity;
+  };
+  static table_shape shape(table t);
   all_tables_block& mut() const { return const_cast<all_tables_block&>(*this); }
 
   const block_layout* layout_;
