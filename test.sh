@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: once as
-# built normally and once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# built normally and once with AddressSanitizer and UndefinedBehaviorSanitizer;
+# the link tests run a third time under ThreadSanitizer.
 set -euo pipefail
 KVX_ROOT=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/common.sh
@@ -23,4 +24,12 @@ run_suite() {
 
 run_suite "$KVX_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite "$KVX_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKVX_SANITIZE=ON -DKVX_BUILD_BENCH=OFF
-echo "=== all tests passed in both builds"
+# Third build: the link tests, which run worker threads, under ThreadSanitizer.
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+echo "=== build: $KVX_ROOT/build-tsan"
+cmake -S "$KVX_ROOT" -B "$KVX_ROOT/build-tsan" -DKVX_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DKVX_TSAN=ON \
+  -DKVX_BUILD_BENCH=OFF
+cmake --build "$KVX_ROOT/build-tsan" -j "$(nproc)" --target link_tests
+echo "=== tests: $KVX_ROOT/build-tsan (link tests)"
+(cd "$KVX_ROOT/build-tsan" && ctest --output-on-failure --timeout 300 -j "$(nproc)" -L link)
+echo "=== all tests passed in all builds"

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/worker_thread.h"
+
+// The transfer workers' side of the progress dialog, the abort flag and the
+// three thread starters.
+
+// What a worker knows of its dialog: a place to post TransferStatus codes.
+// PostStatus may be called from any thread; the codes are handled on the
+// user-interface thread in the order posted. A worker posts its one final
+// code as its very last act, after its closing bytes, the closing of the port
+// and its work on the database object.
+class TransferDialog {
+ public:
+  virtual ~TransferDialog() = default;
+  virtual void PostStatus(int code, long value) = 0;
+  // Any thread: a message box that the dialog shows on its own thread, in
+  // turn with the codes posted before and after it. A worker never shows a
+  // box itself (the upload's "Different database version in box." comes
+  // this way, followed by its code 22).
+  virtual void PostBox(const std::string& text, unsigned type) = 0;
+
+  // For the thread starters: the thread that runs the dialog's worker, which
+  // the dialog joins before it closes, and the note, posted after the worker
+  // procedure has returned, that the worker has ended.
+  platform::WorkerThread& worker_thread() { return worker_; }
+  virtual void PostWorkerEnded() = 0;
+
+ private:
+  platform::WorkerThread worker_;
+};
+
+// A worker procedure; its argument is used for nothing but posting codes.
+using TransferProc = std::function<unsigned(TransferDialog* dialog)>;
+
+// 0 go on, 1 the user asked the running transfer to stop. Written by the
+// user-interface thread and by a starter before its worker exists, polled by
+// the worker.
+extern std::atomic<std::uint8_t> g_abortTransmission;
+void AbortTransmission();
+
+// Each starter clears g_abortTransmission and starts its worker procedure for
+// the dialog; when no thread can be started it posts code 1 (value 0).
+void StartDownloadThread(TransferDialog* dialog);
+void StartUploadThread(TransferDialog* dialog);
+void StartUpgradeThread(TransferDialog* dialog);
+
+// The three worker procedures.
+unsigned DownloadThread(TransferDialog* dialog);
+unsigned UploadThread(TransferDialog* dialog);
+unsigned UpgradeThread(TransferDialog* dialog);
+
+// The procedures the starters run: DownloadThread, UploadThread and
+// UpgradeThread unless replaced. Replace them only while no worker runs
+// (tests drive the dialog with workers of their own).
+struct TransferProcs {
+  TransferProc download;
+  TransferProc upload;
+  TransferProc upgrade;
+};
+TransferProcs DefaultTransferProcs();
+// Returns the procedures used before.
+TransferProcs SetTransferProcs(TransferProcs procs);

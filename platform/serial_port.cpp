@@ -1,0 +1,175 @@
+#include "platform/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <thread>
+
+namespace platform {
+namespace {
+
+using Clock = Timing::Clock;
+
+bool SpeedFor(std::uint32_t baud, speed_t& speed) {
+  switch (baud) {
+    case 9600: speed = B9600; return true;
+    case 19200: speed = B19200; return true;
+    case 38400: speed = B38400; return true;
+    case 57600: speed = B57600; return true;
+    case 115200: speed = B115200; return true;
+    case 230400: speed = B230400; return true;
+    default: return false;
+  }
+}
+
+// Waits for events on fd until the deadline. Returns the events seen, 0 when
+// the deadline passed, -1 on a failure other than an interruption.
+int WaitFor(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return 0;
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(left.count() / 1000000000);
+    ts.tv_nsec = static_cast<long>(left.count() % 1000000000);
+    pollfd p{fd, events, 0};
+    const int r = ::ppoll(&p, 1, &ts, nullptr);
+    if (r > 0) return p.revents;
+    if (r < 0 && errno != EINTR) return -1;
+  }
+}
+
+void SleepUntil(Clock::time_point deadline) {
+  while (Clock::now() < deadline) std::this_thread::sleep_until(deadline);
+}
+
+}  // namespace
+
+bool SerialPort::Open(const std::string& path, std::uint32_t baud) {
+  Close();
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (!::isatty(fd)) {
+    ::close(fd);
+    errno = ENOTTY;
+    return false;
+  }
+  // TIOCEXCL keeps other users from opening the device at all, but the
+  // superuser passes it; the lock also stops another instance of ours.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    errno = EBUSY;
+    return false;
+  }
+  ::ioctl(fd, TIOCEXCL);
+  ::tcflush(fd, TCIOFLUSH);
+
+  termios tio{};
+  if (::tcgetattr(fd, &tio) == 0) {
+    ::cfmakeraw(&tio);
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK | ISTRIP);
+    tio.c_iflag |= IGNBRK;
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8 | CREAD | CLOCAL;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    speed_t speed;
+    if (SpeedFor(baud, speed)) {
+      ::cfsetispeed(&tio, speed);
+      ::cfsetospeed(&tio, speed);
+    }
+    ::tcsetattr(fd, TCSANOW, &tio);
+  }
+  // Setting the rate may raise DTR and RTS again, so they are dropped last.
+  int lines = TIOCM_DTR | TIOCM_RTS;
+  ::ioctl(fd, TIOCMBIC, &lines);
+  fd_ = fd;
+  return true;
+}
+
+void SerialPort::Close() {
+  if (fd_ < 0) return;
+  // The exclusive mark stays on the device while anyone holds it open.
+  ::ioctl(fd_, TIOCNXCL);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+std::size_t SerialPort::Write(const void* data, std::size_t n) {
+  if (fd_ < 0) return 0;
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  const Clock::time_point deadline =
+      Clock::now() + timing_->Span(kWriteTotalConstantMs + static_cast<std::uint32_t>(n));
+  std::size_t written = 0;
+  while (written < n) {
+    const ssize_t k = ::write(fd_, p + written, n - written);
+    if (k > 0) {
+      written += static_cast<std::size_t>(k);
+      continue;
+    }
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0 && errno == EAGAIN) {
+      const int events = WaitFor(fd_, POLLOUT, deadline);
+      if (events > 0 && (events & POLLOUT) != 0 && (events & (POLLHUP | POLLERR)) == 0) continue;
+    }
+    break;  // time-out, hang-up or failure
+  }
+  if (written > 0) ::tcdrain(fd_);
+  return written;
+}
+
+std::size_t SerialPort::Read(void* data, std::size_t n) {
+  if (fd_ < 0 || n == 0) return 0;
+  auto* p = static_cast<std::uint8_t*>(data);
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point total =
+      start + timing_->Span(kReadTotalConstantMs + static_cast<std::uint32_t>(n));
+  const Clock::duration gap = timing_->Span(kReadGapMs);
+  std::size_t got = 0;
+  Clock::time_point last{};
+  bool silent = false;  // the line hung up or failed: nothing more will come
+  while (got < n) {
+    const Clock::time_point deadline = got > 0 ? std::min(total, last + gap) : total;
+    if (Clock::now() >= deadline) break;
+    if (silent) {
+      SleepUntil(deadline);
+      break;
+    }
+    const int events = WaitFor(fd_, POLLIN, deadline);
+    if (events == 0) continue;
+    if (events < 0) {
+      silent = true;
+      continue;
+    }
+    if ((events & POLLIN) != 0) {
+      const ssize_t k = ::read(fd_, p + got, n - got);
+      if (k > 0) {
+        got += static_cast<std::size_t>(k);
+        last = Clock::now();
+        continue;
+      }
+      if (k < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      silent = true;  // end of file or EIO: the other side has gone
+      continue;
+    }
+    if ((events & (POLLHUP | POLLERR | POLLNVAL)) != 0) silent = true;
+  }
+  return got;
+}
+
+void SerialPort::Purge() {
+  if (fd_ >= 0) ::tcflush(fd_, TCIOFLUSH);
+}
+
+void SerialPort::Drain() {
+  if (fd_ >= 0) ::tcdrain(fd_);
+}
+
+}  // namespace platform

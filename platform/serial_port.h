@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/timing.h"
+
+// A serial port on a POSIX terminal device, set up the way the receiver
+// expects its line: raw 8 data bits, no parity, one stop bit, no flow
+// control, DTR and RTS dropped. Reads are bounded in time the same way for
+// every caller; see Read.
+namespace platform {
+
+class SerialPort {
+ public:
+  // Silence between two bytes that ends a read, and the share of a read's
+  // total limit that does not depend on its length (link milliseconds).
+  static constexpr std::uint32_t kReadGapMs = 50;
+  static constexpr std::uint32_t kReadTotalConstantMs = 50;
+  // A write gives up when the line does not take its bytes within
+  // kWriteTotalConstantMs + one millisecond per byte.
+  static constexpr std::uint32_t kWriteTotalConstantMs = 50;
+
+  explicit SerialPort(const Timing& timing = LinkTiming()) : timing_(&timing) {}
+  ~SerialPort() { Close(); }
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
+
+  // Opens the terminal device at path for reading and writing, held
+  // exclusively (a second open of the same device fails until this one is
+  // closed), with the line settings above at baud (115200 and 57600 are the
+  // receiver's; another rate the terminal knows is taken as well, an unknown
+  // one leaves the device's rate). Both directions are purged. Dropping DTR
+  // and RTS may fail (a pseudo-terminal has no such lines); that is ignored.
+  // False when the device cannot be opened, is not a terminal or is held by
+  // someone else; errno tells which (EBUSY for the last). An open port is
+  // closed first.
+  bool Open(const std::string& path, std::uint32_t baud);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  // The terminal's descriptor, -1 when closed (tests inspect the settings).
+  int fd() const { return fd_; }
+
+  // Writes n bytes and waits until the driver has sent them. Returns the
+  // number of bytes the driver took; 0 when the port is closed or hung up.
+  std::size_t Write(const void* data, std::size_t n);
+
+  // Reads up to n bytes. Returns when n bytes have come, when more than
+  // kReadGapMs pass after a byte without the next one, or after
+  // kReadTotalConstantMs + n milliseconds in all, whichever is first; the
+  // result is the count read, 0 meaning silence. A hung-up line is silent:
+  // the read sleeps out its limit and returns what it has.
+  std::size_t Read(void* data, std::size_t n);
+
+  // Discards everything received and not yet read, and everything written
+  // and not yet sent.
+  void Purge();
+  // Waits until everything written has been sent.
+  void Drain();
+
+ private:
+  const Timing* timing_;
+  int fd_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,250 @@
+// The serial port over a pseudo-terminal: line settings, exclusive open,
+// purge, and the read time-outs. Time limits are checked from below exactly
+// and from above with room for a loaded machine running the sanitizers.
+#include <gtest/gtest.h>
+
+#include <termios.h>
+
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include "platform/serial_port.h"
+#include "platform/timing.h"
+#include "tools/receiver_sim.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How late a time-out may come on a busy two-core machine.
+constexpr double kLateMs = 40.0;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double ThreadCpuMs() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Puts the terminal into a state far from the receiver's line: cooked,
+// 7 bits with even parity and two stop bits, both kinds of flow control.
+void Dirty(int fd) {
+  termios t{};
+  ASSERT_EQ(tcgetattr(fd, &t), 0);
+  t.c_iflag |= ICRNL | IXON | IXOFF | INPCK | ISTRIP;
+  t.c_oflag |= OPOST | ONLCR;
+  t.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CLOCAL);
+  t.c_cflag |= CS7 | PARENB | CSTOPB | CRTSCTS;
+  cfsetispeed(&t, B9600);
+  cfsetospeed(&t, B9600);
+  ASSERT_EQ(tcsetattr(fd, TCSANOW, &t), 0);
+}
+
+struct LineCase {
+  std::uint32_t baud;
+  speed_t speed;
+};
+
+TEST(SerialPortTest, SetsTheReceiversLine) {
+  const LineCase cases[] = {{115200, B115200}, {57600, B57600}, {12345, B9600}};
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.baud);
+    sim::SimulatedReceiver receiver;
+    Dirty(receiver.terminal_fd());
+    platform::SerialPort port;
+    ASSERT_TRUE(port.Open(receiver.device_path(), c.baud));
+    termios t{};
+    ASSERT_EQ(tcgetattr(port.fd(), &t), 0);
+    EXPECT_EQ(cfgetospeed(&t), c.speed);
+    EXPECT_EQ(cfgetispeed(&t), c.speed);
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(t.c_cflag & (CREAD | CLOCAL), static_cast<tcflag_t>(CREAD | CLOCAL));
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF | ICRNL | INPCK | ISTRIP), 0u);
+    EXPECT_EQ(t.c_oflag & OPOST, 0u);
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  }
+}
+
+TEST(SerialPortTest, RefusesWhatIsNoTerminal) {
+  platform::SerialPort port;
+  EXPECT_FALSE(port.Open("/dev/kvx7300edit-no-such-port", 115200));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(port.Open("/dev/null", 115200));
+  EXPECT_EQ(errno, ENOTTY);
+  EXPECT_FALSE(port.IsOpen());
+}
+
+TEST(SerialPortTest, IsHeldExclusivelyUntilClosed) {
+  sim::SimulatedReceiver receiver;
+  platform::SerialPort first, second;
+  ASSERT_TRUE(first.Open(receiver.device_path(), 115200));
+  EXPECT_FALSE(second.Open(receiver.device_path(), 115200));
+  EXPECT_EQ(errno, EBUSY);
+  first.Close();
+  EXPECT_TRUE(second.Open(receiver.device_path(), 115200));
+}
+
+TEST(SerialPortTest, CarriesBytesBothWaysAndPurgeDropsPendingOnes) {
+  sim::SimulatedReceiver receiver;
+  platform::SerialPort port;
+  ASSERT_TRUE(port.Open(receiver.device_path(), 115200));
+
+  std::vector<std::uint8_t> out(1029);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(i * 7);
+  EXPECT_EQ(port.Write(out.data(), out.size()), out.size());
+  EXPECT_EQ(receiver.Receive(out.size(), milliseconds(2000)), out);
+
+  receiver.Send({0x0A, 0x0D, 0x11, 0x13, 0x03});  // line-discipline bytes pass raw
+  std::uint8_t in[8] = {};
+  ASSERT_EQ(port.Read(in, 5), 5u);
+  EXPECT_EQ(std::vector<std::uint8_t>(in, in + 5), (std::vector<std::uint8_t>{0x0A, 0x0D, 0x11, 0x13, 0x03}));
+
+  receiver.Send({1, 2, 3});
+  std::this_thread::sleep_for(milliseconds(20));
+  port.Purge();
+  receiver.SendByte(9);
+  ASSERT_EQ(port.Read(in, 1), 1u);
+  EXPECT_EQ(in[0], 9);
+}
+
+struct ReadCase {
+  const char* what;
+  std::size_t ready;   // bytes waiting when the read starts
+  bool trickle;        // a byte every 2 ms throughout the read
+  std::size_t n;
+  double min_ms;
+  double max_ms;
+};
+
+TEST(SerialPortTest, ReadsReturnOnCountGapOrTotal) {
+  const ReadCase cases[] = {
+      {"all N bytes there", 10, false, 10, 0, kLateMs},
+      {"gap after 3 bytes", 3, false, 100, 50, 50 + kLateMs},
+      {"silence, 1 byte", 0, false, 1, 51, 51 + kLateMs},
+      {"silence, a packet", 0, false, 1029, 1079, 1079 + kLateMs},
+      {"bytes never stop: total", 0, true, 400, 450, 450 + kLateMs},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::SimulatedReceiver receiver;
+    platform::SerialPort port;
+    ASSERT_TRUE(port.Open(receiver.device_path(), 115200));
+    std::vector<std::uint8_t> ready(c.ready, 0x42);
+    receiver.Send(ready);
+    std::atomic<bool> stop{false};
+    if (c.trickle)
+      receiver.Start([&stop](sim::SimulatedReceiver& r) {
+        while (!stop) {
+          r.SendByte(0x43);
+          std::this_thread::sleep_for(milliseconds(2));
+        }
+      });
+
+    std::vector<std::uint8_t> buffer(c.n);
+    const Clock::time_point start = Clock::now();
+    const std::size_t got = port.Read(buffer.data(), c.n);
+    const double ms = MsSince(start);
+    stop = true;
+    receiver.Join();
+
+    if (c.trickle) {
+      EXPECT_GT(got, 0u);
+      EXPECT_LT(got, c.n);
+    } else {
+      EXPECT_EQ(got, std::min(c.n, c.ready));
+    }
+    EXPECT_GE(ms, c.min_ms);
+    EXPECT_LE(ms, c.max_ms);
+  }
+}
+
+TEST(SerialPortTest, ReadTimeOutsFollowTheTimingScale) {
+  platform::ScopedTimingScale fast(0.1);
+  sim::SimulatedReceiver receiver;
+  platform::SerialPort port;
+  ASSERT_TRUE(port.Open(receiver.device_path(), 115200));
+  std::vector<std::uint8_t> buffer(1029);
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(port.Read(buffer.data(), buffer.size()), 0u);
+  const double ms = MsSince(start);
+  EXPECT_GE(ms, 107.9);
+  EXPECT_LE(ms, 107.9 + kLateMs);
+}
+
+struct HangUpCase {
+  const char* what;
+  std::size_t ready;
+  double min_ms;
+};
+
+TEST(SerialPortTest, AHangUpIsSilenceAndNeverSpins) {
+  const HangUpCase cases[] = {
+      {"hang-up before any byte", 0, 250},  // the total of a 200-byte read
+      {"hang-up after two bytes", 2, 50},   // the gap after the second byte
+  };
+  for (const HangUpCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::SimulatedReceiver receiver;
+    platform::SerialPort port;
+    ASSERT_TRUE(port.Open(receiver.device_path(), 115200));
+    receiver.Send(std::vector<std::uint8_t>(c.ready, 0x61));
+    receiver.Start([](sim::SimulatedReceiver& r) {
+      std::this_thread::sleep_for(milliseconds(20));
+      r.HangUp();
+    });
+    std::vector<std::uint8_t> buffer(200);
+    const double cpu_before = ThreadCpuMs();
+    const Clock::time_point start = Clock::now();
+    const std::size_t got = port.Read(buffer.data(), buffer.size());
+    const double ms = MsSince(start);
+    const double cpu = ThreadCpuMs() - cpu_before;
+    receiver.Join();
+    EXPECT_EQ(got, c.ready);
+    EXPECT_GE(ms, c.min_ms);
+    EXPECT_LE(ms, c.min_ms + kLateMs);
+    EXPECT_LT(cpu, 0.2 * ms) << "the read must sleep, not spin";
+
+    // Afterwards the line stays silent, and writing to it gets nowhere.
+    const Clock::time_point again = Clock::now();
+    EXPECT_EQ(port.Read(buffer.data(), 1), 0u);
+    EXPECT_GE(MsSince(again), 51.0);
+    EXPECT_EQ(port.Write(buffer.data(), 10), 0u);
+  }
+}
+
+TEST(TimingTest, SleepsScaleButNeverCutShort) {
+  platform::Timing timing;
+  Clock::time_point start = Clock::now();
+  timing.Sleep(30);
+  EXPECT_GE(MsSince(start), 30.0);
+  timing.SetScale(0.05);
+  start = Clock::now();
+  timing.Sleep(1000);
+  const double ms = MsSince(start);
+  EXPECT_GE(ms, 50.0);
+  EXPECT_LE(ms, 50.0 + kLateMs);
+  timing.SetScale(0.0);  // nonsense is taken as 1
+  EXPECT_EQ(timing.scale(), 1.0);
+}
+
+TEST(TimingTest, StopwatchMeasuresAgainstScaledLimits) {
+  platform::Timing timing;
+  timing.SetScale(0.1);
+  platform::Stopwatch watch(timing);
+  EXPECT_FALSE(watch.Exceeded(5000));
+  std::this_thread::sleep_for(milliseconds(501));
+  EXPECT_TRUE(watch.Exceeded(5000));
+  watch.Restart();
+  EXPECT_FALSE(watch.Exceeded(5000));
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The simulated receiver as a program: opens a pseudo-terminal, prints its
+// device path, then serves the packet framing until interrupted. A 'C' from
+// the editor is answered with the next packet of the file given with --send
+// (numbered from 1, the last one padded with fill bytes), NAK with the same
+// packet again, ACK with the next one or EOT after the last; a packet from
+// the editor is checked and answered with ACK. --fault
+// queues a fault for the next packet sent or answered (repeatable), --baud
+// paces the bytes at an emulated line rate.
+//
+//   receiver_sim [--baud N] [--send FILE] [--fault NAME]...
+//   point the editor at it: KVX7300EDIT_COM1=<printed path>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "tools/receiver_sim.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int) { g_stop = 1; }
+
+bool ParseFault(const char* name, sim::Fault& fault) {
+  for (int f = 0; f <= static_cast<int>(sim::Fault::kGarbage); ++f) {
+    if (std::strcmp(name, sim::FaultName(static_cast<sim::Fault>(f))) == 0) {
+      fault = static_cast<sim::Fault>(f);
+      return true;
+    }
+  }
+  return false;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: receiver_sim [--baud N] [--send FILE] [--fault NAME]...\n"
+               "faults: nak bad-crc wrong-number short-packet silence early-eot hang-up garbage\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::uint32_t baud = 0;
+  std::vector<std::uint8_t> data;
+  std::vector<sim::Fault> faults;
+  for (int i = 1; i < argc; ++i) {
+    const bool has_value = i + 1 < argc;
+    if (std::strcmp(argv[i], "--baud") == 0 && has_value) {
+      baud = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (std::strcmp(argv[i], "--send") == 0 && has_value) {
+      std::ifstream in(argv[++i], std::ios::binary);
+      if (!in) return std::fprintf(stderr, "cannot read %s\n", argv[i]), 1;
+      data.assign(std::istreambuf_iterator<char>(in), {});
+    } else if (std::strcmp(argv[i], "--fault") == 0 && has_value) {
+      sim::Fault f;
+      if (!ParseFault(argv[++i], f)) return Usage();
+      faults.push_back(f);
+    } else {
+      return Usage();
+    }
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  sim::SimulatedReceiver receiver;
+  receiver.SetBaud(baud);
+  for (sim::Fault f : faults) receiver.QueueFaults({f});
+  std::printf("%s\n", receiver.device_path().c_str());
+  std::fflush(stdout);
+
+  // The packet on offer starts at byte offset; 'C' or NAK (re)sends it, ACK
+  // moves on to the next one, or to EOT after the last.
+  std::size_t offset = 0;
+  std::uint32_t number = 1;
+  auto offer = [&] {
+    if (offset >= data.size() && !(data.empty() && number == 1)) {
+      receiver.SendByte(sim::kEot);
+      std::fprintf(stderr, "sent EOT\n");
+      return;
+    }
+    sim::Payload payload;
+    payload.fill(sim::kFill);
+    const std::size_t n = std::min(data.size() - offset, payload.size());
+    std::copy(data.begin() + static_cast<long>(offset), data.begin() + static_cast<long>(offset + n),
+              payload.begin());
+    const sim::Fault f = receiver.SendPacket(number, payload);
+    std::fprintf(stderr, "sent packet %u (%s)\n", number, sim::FaultName(f));
+  };
+  while (g_stop == 0 && !receiver.hung_up()) {
+    const int b = receiver.ReceiveByte(std::chrono::milliseconds(100));
+    if (b < 0) continue;
+    if (b == 'C' || b == sim::kNak) {
+      offer();
+    } else if (b == sim::kAck) {
+      if (offset < data.size() || (data.empty() && number == 1)) {
+        offset += sim::kPayloadSize;
+        ++number;
+      }
+      offer();
+    } else if (b == sim::kStx) {
+      std::vector<std::uint8_t> rest = receiver.Receive(sim::kPacketSize - 1, std::chrono::milliseconds(2000));
+      const bool whole = rest.size() == sim::kPacketSize - 1;
+      const sim::Fault f = receiver.Answer();
+      std::fprintf(stderr, "packet %d from the editor: %s, answered %s\n", whole ? rest[0] : -1,
+                   whole ? "complete" : "short", sim::FaultName(f));
+    } else {
+      std::fprintf(stderr, "byte 0x%02X\n", b);
+    }
+  }
+  return 0;
+}
