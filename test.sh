@@ -28,7 +28,7 @@ run_suite "$KVX_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKVX_SANITIZE=ON -DKV
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 echo "=== build: $KVX_ROOT/build-tsan"
 cmake -S "$KVX_ROOT" -B "$KVX_ROOT/build-tsan" -DKVX_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DKVX_TSAN=ON \
-  -DKVX_BUILD_BENCH=OFF
+  -DKVX_BUILD_BENCH=OFF -DKVX_BUILD_UI=OFF
 cmake --build "$KVX_ROOT/build-tsan" -j "$(nproc)" --target link_tests
 echo "=== tests: $KVX_ROOT/build-tsan (link tests)"
 (cd "$KVX_ROOT/build-tsan" && ctest --output-on-failure --timeout 300 -j "$(nproc)" -L link)

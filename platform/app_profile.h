@@ -17,6 +17,10 @@ class AppProfile {
                          const std::string& value) = 0;
 };
 
+// Where the last software image sent to the receiver is remembered.
+inline constexpr const char* kSoftwareSection = "Binary_File_Section";
+inline constexpr const char* kSoftwareKey = "Item_1";
+
 // Returns the previous store.
 AppProfile* SetAppProfile(AppProfile* profile);
 

@@ -163,8 +163,8 @@ int WriteFileAssociation(const std::string& data_dir, const std::string& executa
     bool exists = false;
     if (ReadWhole(f.path, &exists) == f.content && exists) continue;
     if (!MakeDirectories(DirectoryOf(f.path))) continue;
-    const ByteRange piece{reinterpret_cast<const std::uint8_t*>(f.content.data()), f.content.size()};
-    if (!WriteFileAtomically(f.path, {piece})) continue;
+    const ByteRange bytes{reinterpret_cast<const std::uint8_t*>(f.content.data()), f.content.size()};
+    if (!WriteFileAtomically(f.path, {bytes})) continue;
     ++written;
     if (f.path.find("/mime/") != std::string::npos) mime_written = true;
     if (f.path.find("/applications/") != std::string::npos) desktop_written = true;

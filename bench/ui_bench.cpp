@@ -1,0 +1,193 @@
+// The channel list's rebuild for every kind of tree selection, and the start
+// of the main window, on a full database (4000 programs, 1500 transponders,
+// nine favourite lists of 200, 400 providers, 100 satellites). The window
+// benchmarks need a display (run under xvfb-run -a); without one only the
+// rebuild of the rows is measured.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "database/edit_state.h"
+#include "database/stb_database.h"
+#include "platform/message_box.h"
+#include "tools/block_builder.h"
+#include "ui/channel_rows.h"
+#include "ui/editor_session.h"
+#include "ui/left_view.h"
+#include "ui/main_frame.h"
+#include "ui/tree_selection.h"
+#include "ui/zelmorix_view.h"
+
+namespace {
+
+constexpr std::uint32_t kVersion = 0x2001100A;
+
+class FullDatabase {
+ public:
+  FullDatabase() {
+    char tmpl[] = "/tmp/kvx7300edit-uibench-XXXXXX";
+    if (::mkdtemp(tmpl) == nullptr) std::abort();
+    dir_ = tmpl;
+    fixture::write_file(path(), fixture::full_database(kVersion, 1).file());
+    if (g_database.Load(path()) != 0) std::abort();
+    db::table_record rec;
+    g_database.GetRecord(db::TBL_PROVIDER, 7, rec);
+    provider = rec.name;
+    g_database.GetRecord(db::TBL_SAT, 3, rec);
+    satellite = rec.name;
+    const std::uint32_t sat_id = rec.slot[db::sat_slot::sat_id];
+    std::uint32_t ts_count = 0;
+    g_database.GetParam(db::PAR_TS_COUNT, ts_count);
+    for (std::uint32_t i = 0; i < ts_count; ++i) {
+      g_database.GetRecord(db::TBL_TS, i, rec);
+      if (rec.slot[db::ts_slot::sat_id] == (sat_id & 0xFF)) {
+        frequency = std::to_string(rec.slot[db::ts_slot::frequency]);
+        break;
+      }
+    }
+  }
+  ~FullDatabase() {
+    ::unlink(path().c_str());
+    ::unlink((dir_ + "/KVX7300Edit.cfg").c_str());
+    ::unlink((dir_ + "/profile.ini").c_str());
+    ::rmdir(dir_.c_str());
+  }
+  std::string path() const { return dir_ + "/full.qcf"; }
+  std::string dir() const { return dir_; }
+
+  std::string provider, satellite, frequency;
+
+ private:
+  std::string dir_;
+};
+
+FullDatabase& full() {
+  static FullDatabase db;
+  return db;
+}
+
+// The tree items of each selection, as texts (item, parent, grandparent).
+TreeItemTexts SelectionItem(int which) {
+  FullDatabase& d = full();
+  switch (which) {
+    case 0: return {"Satellites", "", ""};
+    case 1: return {"Favs", "", ""};
+    case 2: return {"Fav 5", "Favs", ""};
+    case 3: return {d.provider, "Providers", ""};
+    case 4: return {d.satellite, "Satellites", ""};
+    default: return {d.frequency, d.satellite, "Satellites"};
+  }
+}
+
+const char* const kSelectionNames[] = {"program table", "Favs root", "Fav 5", "provider", "satellite",
+                                       "transponder"};
+
+void Select(int which) {
+  TreeSelection selection;
+  selection.Apply({"Fav 1", "Favs", ""});  // never a no-change move between roots
+  selection.Apply(SelectionItem(which));
+}
+
+// The rows alone: what every rebuild of the view formats.
+void BM_BuildRows(benchmark::State& state) {
+  full();
+  reset_edit_state();
+  Select(static_cast<int>(state.range(0)));
+  std::vector<ChannelListItem> items;
+  for (auto _ : state) {
+    BuildChannelItems(items);
+    benchmark::DoNotOptimize(items.data());
+  }
+  state.SetLabel(kSelectionNames[state.range(0)] + std::string(", rows ") + std::to_string(items.size()));
+}
+BENCHMARK(BM_BuildRows)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+bool g_display = false;
+
+// The view's rebuild in the real window: the tree selection, the document's
+// update of all views and the list's rebuild of its rows.
+void BM_ViewRebuildOnSelection(benchmark::State& state) {
+  if (!g_display) {
+    state.SkipWithError("no display");
+    return;
+  }
+  SessionSettings settings;
+  settings.document.config_path = full().dir() + "/KVX7300Edit.cfg";
+  settings.profile_path = full().dir() + "/profile.ini";
+  settings.install_presenters = false;
+  EditorSession session(settings);
+  if (!session.Start({"kvx7300edit", full().path()})) {
+    state.SkipWithError("start failed");
+    return;
+  }
+  LeftView* tree = session.frame()->left_view();
+  const TreeItemTexts target = SelectionItem(static_cast<int>(state.range(0)));
+  wxTreeItemId item = tree->FindRoot(target.grandparent.empty() ? (target.parent.empty() ? target.text : target.parent)
+                                                                 : target.grandparent);
+  if (!target.grandparent.empty()) item = tree->FindChild(item, target.parent);
+  if (!target.parent.empty()) item = tree->FindChild(item, target.text);
+  const wxTreeItemId away = tree->FindChild(tree->FindRoot("Favs"), "Fav 1");
+  for (auto _ : state) {
+    state.PauseTiming();
+    tree->tree()->SelectItem(away);
+    state.ResumeTiming();
+    tree->tree()->SelectItem(item);
+  }
+  state.SetLabel(kSelectionNames[state.range(0)] + std::string(", rows ") +
+                 std::to_string(session.frame()->GetRightPane()->RowCount()));
+  session.frame()->Destroy();
+  wxTheApp->ProcessIdle();
+  session.Exit();
+}
+BENCHMARK(BM_ViewRebuildOnSelection)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// From the command line's database to the window shown: settings, template,
+// document, frame with both views, the load, the first update of the tree
+// and the list, and the window's first paint.
+void BM_StartWithFullDatabase(benchmark::State& state) {
+  if (!g_display) {
+    state.SkipWithError("no display");
+    return;
+  }
+  SessionSettings settings;
+  settings.document.config_path = full().dir() + "/KVX7300Edit.cfg";
+  settings.profile_path = full().dir() + "/profile.ini";
+  settings.install_presenters = false;
+  for (auto _ : state) {
+    EditorSession session(settings);
+    if (!session.Start({"kvx7300edit", full().path()})) state.SkipWithError("start failed");
+    state.PauseTiming();
+    session.frame()->Destroy();
+    wxTheApp->ProcessIdle();
+    session.Exit();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartWithFullDatabase)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // kvx_ui_bench --write-full-database PATH: only writes the database that the
+  // benchmarks use (tools/measure_startup.sh starts the editor on it).
+  if (argc == 3 && std::string(argv[1]) == "--write-full-database") {
+    fixture::write_file(argv[2], fixture::full_database(kVersion, 1).file());
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  wxApp::SetInstance(new wxApp());
+  g_display = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_display) {
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+  }
+  return 0;
+}

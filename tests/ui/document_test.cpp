@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <wx/filehistory.h>
+
+#include <string>
+#include <vector>
+
+#include "database/edit_state.h"
+#include "database/stb_database.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/command_ids.h"
+#include "ui/config_file.h"
+#include "ui/main_frame.h"
+#include "ui/path_names.h"
+#include "ui/ui_state.h"
+#include "ui/wx_presenters.h"
+#include "ui/zelmorix_doc.h"
+
+namespace {
+
+using platform::IDCANCEL;
+using platform::IDNO;
+using platform::IDYES;
+using ui_test::ReadBytes;
+using ui_test::WriteDatabase;
+
+fixture::BlockBuilder SoloDatabase() {
+  fixture::BlockBuilder b(0x20011005);
+  b.add_sat({7, 70, "Solo Sat"});
+  b.add_transponder({7, 0, 0, 1, 0, 0, 0, 12000, 27500});
+  b.add_provider("Solo");
+  b.add_tv({1, 0, 0, 0, 0, 0, 0, "Solo TV"});
+  return b;
+}
+
+class Document : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    one_ = WriteDatabase(f_.dir.file("one.qcf"), ui_test::SmallDatabase());
+    two_ = WriteDatabase(f_.dir.file("two.qcf"), SoloDatabase());
+    bad_ = f_.dir.file("bad.qcf");
+    fixture::write_file(bad_, std::vector<std::uint8_t>(40, 0x5A));
+  }
+
+  ZelmorixDoc* doc() { return f_.doc(); }
+  std::string History(size_t i) {
+    wxFileHistory* h = f_.session().history();
+    return i < h->GetCount() ? PathFromWx(h->GetHistoryFile(i)) : std::string();
+  }
+  std::uint32_t TvCount() {
+    std::uint32_t tv = 0;
+    g_database.GetParam(db::PAR_TV_COUNT, tv);
+    return tv;
+  }
+  void OpenOne() {
+    f_.dialogs.Choose(one_);
+    ASSERT_TRUE(doc()->FileOpen());
+  }
+  // A database whose file cannot be written again: its folder is gone.
+  void OpenUnsavable() {
+    const std::string sub = f_.dir.file("gone");
+    ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+    const std::string path = WriteDatabase(sub + "/lost.qcf", ui_test::SmallDatabase());
+    f_.dialogs.Choose(path);
+    ASSERT_TRUE(doc()->FileOpen());
+    ::unlink(path.c_str());
+    ::rmdir(sub.c_str());
+  }
+
+  ui_test::SessionFixture f_;
+  std::string one_, two_, bad_;
+};
+
+TEST_F(Document, StartsUntitledWithoutReopening) {
+  ASSERT_TRUE(f_.Start());
+  EXPECT_EQ(doc()->title(), "Untitled");
+  EXPECT_EQ(doc()->file_name(), "Untitled.qcf");
+  EXPECT_EQ(doc()->ext(), "qcf");
+  EXPECT_EQ(doc()->path(), "");
+  EXPECT_EQ(g_fileLoaded, 0);
+  EXPECT_EQ(g_downloaded, 0);
+  EXPECT_EQ(f_.frame()->GetTitle().utf8_string(), "Untitled - Orvel Edit");
+  EXPECT_TRUE(f_.messages.boxes.empty());
+  EXPECT_EQ(g_config.port, 1);
+  EXPECT_EQ(g_config.baud, 115200u);
+}
+
+TEST_F(Document, ReopensTheLastDatabaseWhenConfigured) {
+  editor_config c;
+  c.port = 3;
+  c.flags = CFG_OPEN_LAST;
+  c.baud = 57600;
+  std::snprintf(c.last_file, sizeof c.last_file, "%s", one_.c_str());
+  const ConfigBytes bytes = EncodeConfig(c);
+  fixture::write_file(f_.config_path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(f_.Start());
+  EXPECT_TRUE(f_.messages.boxes.empty());
+  EXPECT_EQ(g_fileLoaded, 1);
+  EXPECT_EQ(doc()->path(), one_);
+  EXPECT_EQ(doc()->title(), "one");
+  EXPECT_EQ(f_.frame()->GetTitle().utf8_string(), "one - Orvel Edit");
+  EXPECT_EQ(TvCount(), 3u);
+  EXPECT_EQ(g_config.port, 3);
+  EXPECT_EQ(g_config.baud, 57600u);
+}
+
+TEST_F(Document, ReopeningAMissingFileShowsItsBoxAndStartsUntitled) {
+  editor_config c;
+  c.flags = CFG_OPEN_LAST;
+  std::snprintf(c.last_file, sizeof c.last_file, "%s", f_.dir.file("missing.qcf").c_str());
+  const ConfigBytes bytes = EncodeConfig(c);
+  fixture::write_file(f_.config_path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(f_.Start());
+  EXPECT_EQ(f_.messages.texts(), std::vector<std::string>{"Open last edited failed"});
+  EXPECT_EQ(g_fileLoaded, 0);
+  EXPECT_EQ(doc()->title(), "Untitled");
+  EXPECT_EQ(f_.frame()->GetTitle().utf8_string(), "Untitled - Orvel Edit");
+}
+
+TEST_F(Document, OpenTakesTheNamesFlagsAndRecentEntryAndEmptiesTheClipboard) {
+  ASSERT_TRUE(f_.Start());
+  g_clipboard.push_back(db::program_info{});
+  g_downloaded = 1;
+  OpenOne();
+  const platform::FileDialogRequest& r = f_.dialogs.requests.at(0);
+  EXPECT_FALSE(r.save);
+  EXPECT_TRUE(r.must_exist);
+  EXPECT_EQ(r.initial_name, "*.qcf");
+  EXPECT_EQ(r.filter, kDatabaseFilter);
+  EXPECT_EQ(doc()->path(), one_);
+  EXPECT_EQ(doc()->file_name(), "one.qcf");
+  EXPECT_EQ(doc()->title(), "one");
+  EXPECT_EQ(doc()->ext(), "qcf");
+  EXPECT_EQ(g_fileLoaded, 1);
+  EXPECT_EQ(g_downloaded, 0);
+  EXPECT_FALSE(doc()->IsModified());
+  EXPECT_TRUE(g_clipboard.empty());
+  EXPECT_EQ(History(0), one_);
+  EXPECT_EQ(f_.frame()->GetTitle().utf8_string(), "one.qcf - Orvel Edit");
+}
+
+TEST_F(Document, FailedOpenLeavesNamesAndLaterSaveUsesThePreviousPath) {
+  ASSERT_TRUE(f_.Start());
+  OpenOne();
+  f_.dialogs.Choose(bad_);
+  EXPECT_FALSE(doc()->FileOpen());
+  // The engine names the fault first, the document then says the open failed.
+  ASSERT_FALSE(f_.messages.boxes.empty());
+  EXPECT_EQ(f_.messages.boxes.back().text, "Error: Open failed");
+  EXPECT_EQ(f_.messages.boxes.back().type, platform::MB_ICONEXCLAMATION);
+  EXPECT_EQ(doc()->path(), one_);
+  EXPECT_EQ(doc()->file_name(), "one.qcf");
+  EXPECT_EQ(f_.frame()->GetTitle().utf8_string(), "one.qcf - Orvel Edit");
+  ::unlink(one_.c_str());
+  doc()->SetChanged(nullptr);
+  EXPECT_TRUE(doc()->FileSave());
+  EXPECT_TRUE(ui_test::FileExists(one_));
+  EXPECT_EQ(ReadBytes(bad_), std::vector<std::uint8_t>(40, 0x5A));
+  EXPECT_FALSE(doc()->IsModified());
+}
+
+TEST_F(Document, OpenAsksAboutUnsavedChangesAndNeverReplacesAfterAFailedSave) {
+  struct Case {
+    const char* what;
+    int answer;
+    bool unsavable;
+    bool dialog_shown;
+    bool modified_after;
+  };
+  const Case cases[] = {
+      {"cancel stops", IDCANCEL, false, false, true},
+      {"no goes on", IDNO, false, true, true},
+      {"yes saves, then goes on", IDYES, false, true, false},
+      {"yes with a failed save stops", IDYES, true, false, true},
+  };
+  ASSERT_TRUE(f_.Start());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.unsavable) {
+      OpenUnsavable();
+    } else {
+      OpenOne();
+    }
+    doc()->SetChanged(nullptr);
+    f_.messages.boxes.clear();
+    f_.dialogs.requests.clear();
+    f_.messages.Answer(c.answer);
+    if (c.dialog_shown) f_.dialogs.Cancel();
+    EXPECT_FALSE(doc()->FileOpen());
+    ASSERT_GE(f_.messages.boxes.size(), 1u);
+    EXPECT_EQ(f_.messages.boxes[0].text, doc()->file_name() + " not saved!\nSave it now?");
+    EXPECT_EQ(f_.messages.boxes[0].type, platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION);
+    EXPECT_EQ(f_.dialogs.requests.size(), c.dialog_shown ? 1u : 0u);
+    EXPECT_EQ(doc()->IsModified(), c.modified_after);
+    if (c.unsavable) {
+      EXPECT_EQ(f_.messages.boxes.back().text, "Error: Save failed!");
+    }
+    doc()->Modify(false);
+  }
+}
+
+TEST_F(Document, SaveOfADownloadedDatabaseAsksForAName) {
+  ASSERT_TRUE(f_.Start());
+  OpenOne();
+  g_downloaded = 1;  // a download after the open
+  const std::string target = f_.dir.file("fresh.qcf");
+  f_.dialogs.Choose(target);
+  EXPECT_TRUE(doc()->FileSave());
+  ASSERT_EQ(f_.dialogs.requests.size(), 2u);  // the open's, then the save's
+  EXPECT_TRUE(f_.dialogs.requests[1].save);
+  EXPECT_EQ(f_.dialogs.requests[1].default_ext, "*.qcf");
+  EXPECT_TRUE(ui_test::FileExists(target));
+  EXPECT_EQ(g_downloaded, 0);
+  EXPECT_EQ(g_fileLoaded, 1);
+  EXPECT_EQ(doc()->title(), "fresh");
+  EXPECT_EQ(f_.frame()->GetTitle().utf8_string(), "fresh - Orvel Edit");
+  EXPECT_EQ(History(0), target);
+}
+
+TEST_F(Document, SaveAsWithNothingInMemoryShowsNoDialog) {
+  ASSERT_TRUE(f_.Start());
+  EXPECT_FALSE(doc()->FileSaveAs());
+  EXPECT_EQ(f_.messages.texts(), std::vector<std::string>{"Nothing to save!"});
+  EXPECT_TRUE(f_.dialogs.requests.empty());
+}
+
+TEST_F(Document, SaveAsAsksBeforeReplacingAFile) {
+  ASSERT_TRUE(f_.Start());
+  OpenOne();
+  const std::vector<std::uint8_t> before = ReadBytes(two_);
+  f_.dialogs.Choose(two_);
+  f_.messages.Answer(IDNO);
+  EXPECT_FALSE(doc()->FileSaveAs());
+  EXPECT_EQ(f_.messages.texts(), std::vector<std::string>{two_ + " already exists.\nDo you want to replace it?"});
+  EXPECT_EQ(ReadBytes(two_), before);
+  EXPECT_EQ(doc()->path(), one_);
+
+  f_.dialogs.Choose(two_);
+  f_.messages.Answer(IDYES);
+  EXPECT_TRUE(doc()->FileSaveAs());
+  CStbDatabase written;
+  ASSERT_EQ(written.Load(two_), 0);
+  std::uint32_t tv = 0;
+  written.GetParam(db::PAR_TV_COUNT, tv);
+  EXPECT_EQ(tv, 3u) << "the database in memory replaced the file";
+  EXPECT_EQ(doc()->path(), two_);
+  EXPECT_EQ(History(0), two_);
+}
+
+TEST_F(Document, CloseQuestion) {
+  struct Case {
+    const char* what;
+    bool modified;
+    bool downloaded;
+    bool unsavable;
+    int answer;
+    bool cancel_dialog;
+    bool goes_on;
+    bool modified_after;
+  };
+  const Case cases[] = {
+      {"unmodified: no question", false, false, false, 0, false, true, false},
+      {"no", true, false, false, IDNO, false, true, false},
+      {"cancel", true, false, false, IDCANCEL, false, false, true},
+      {"yes saves", true, false, false, IDYES, false, true, false},
+      {"yes with a failed save stays", true, false, true, IDYES, false, false, true},
+      {"yes on a download, dialog cancelled, stays", true, true, false, IDYES, true, false, true},
+  };
+  ASSERT_TRUE(f_.Start());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.unsavable) {
+      OpenUnsavable();
+    } else {
+      OpenOne();
+    }
+    g_downloaded = c.downloaded ? 1 : 0;
+    if (c.modified) doc()->SetChanged(nullptr);
+    f_.messages.boxes.clear();
+    if (c.answer != 0) f_.messages.Answer(c.answer);
+    if (c.cancel_dialog) f_.dialogs.Cancel();
+    EXPECT_EQ(doc()->SaveModified(), c.goes_on);
+    EXPECT_EQ(doc()->IsModified(), c.modified_after);
+    if (c.modified) {
+      ASSERT_FALSE(f_.messages.boxes.empty());
+      EXPECT_EQ(f_.messages.boxes[0].text, "Save changes to: " + doc()->file_name());
+      EXPECT_EQ(f_.messages.boxes[0].type, platform::MB_YESNOCANCEL);
+    } else {
+      EXPECT_TRUE(f_.messages.boxes.empty());
+    }
+    doc()->Modify(false);
+    g_downloaded = 0;
+  }
+}
+
+TEST_F(Document, DroppedFileAsksLikeOpenAndTakesItsPathWhole) {
+  ASSERT_TRUE(f_.Start());
+  OpenOne();
+  doc()->SetChanged(nullptr);
+  f_.messages.Answer(IDCANCEL);
+  f_.frame()->OnDropFiles({two_});
+  EXPECT_EQ(TvCount(), 3u) << "cancel keeps the modified database";
+  EXPECT_TRUE(doc()->IsModified());
+
+  g_clipboard.push_back(db::program_info{});
+  f_.messages.Answer(IDNO);
+  f_.frame()->OnDropFiles({two_, one_, bad_});
+  EXPECT_EQ(TvCount(), 1u);
+  EXPECT_FALSE(doc()->IsModified());
+  EXPECT_EQ(doc()->path(), two_);
+  EXPECT_EQ(doc()->file_name(), "two.qcf");
+  EXPECT_EQ(doc()->title(), "one") << "a drop leaves the title as it was";
+  EXPECT_EQ(History(0), two_);
+  EXPECT_EQ(g_clipboard.size(), 1u) << "a drop keeps the clipboard";
+  EXPECT_EQ(f_.frame()->GetTitle().utf8_string(), "two.qcf - Orvel Edit");
+
+  f_.messages.boxes.clear();
+  f_.frame()->OnDropFiles({bad_});
+  ASSERT_FALSE(f_.messages.boxes.empty());
+  EXPECT_EQ(f_.messages.boxes.back().text, "Error: Open failed");
+  EXPECT_EQ(doc()->path(), two_);
+  g_clipboard.clear();
+}
+
+TEST_F(Document, DroppedNamesThatAreNotLocalFilesAreRefused) {
+  const std::string dir = f_.dir.path();
+  const std::string with_blank = WriteDatabase(f_.dir.file("my list.qcf"), SoloDatabase());
+  const std::string long_name = f_.dir.file(std::string(240, 'n') + ".qcf");
+  WriteDatabase(long_name, SoloDatabase());
+  struct Case {
+    std::string dropped;
+    std::string local;
+  };
+  const Case cases[] = {
+      {with_blank, with_blank},
+      {"file://" + dir + "/my%20list.qcf", with_blank},
+      {long_name, long_name},  // longer than 256 bytes with its folder: used whole
+      {"sftp://host" + with_blank, ""},
+      {"relative.qcf", ""},
+      {dir, ""},
+      {f_.dir.file("missing.qcf"), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LocalDroppedPath(c.dropped), c.local) << c.dropped;
+}
+
+TEST_F(Document, RecentFileOpenAsksAndKeepsTheClipboard) {
+  ASSERT_TRUE(f_.Start());
+  f_.dialogs.Choose(two_);
+  ASSERT_TRUE(doc()->FileOpen());
+  OpenOne();
+  ASSERT_EQ(History(1), two_);
+  doc()->SetChanged(nullptr);
+  g_clipboard.push_back(db::program_info{});
+  f_.messages.Answer(IDNO);
+  wxCommandEvent open(wxEVT_MENU, ID_FILE_MRU_FIRST + 1);
+  f_.frame()->ProcessWindowEvent(open);
+  EXPECT_EQ(f_.messages.texts(), std::vector<std::string>{"Save changes to: one.qcf"});
+  EXPECT_EQ(TvCount(), 1u);
+  EXPECT_EQ(doc()->path(), two_);
+  EXPECT_EQ(History(0), two_);
+  EXPECT_EQ(g_clipboard.size(), 1u);
+  EXPECT_EQ(f_.frame()->GetTitle().utf8_string(), "two.qcf - Orvel Edit");
+
+  // An entry whose file is gone leaves the list when it fails to load.
+  ::unlink(one_.c_str());
+  f_.messages.boxes.clear();
+  wxCommandEvent gone(wxEVT_MENU, ID_FILE_MRU_FIRST + 1);
+  f_.frame()->ProcessWindowEvent(gone);
+  EXPECT_EQ(f_.messages.texts(), std::vector<std::string>{"Error: Open failed"});
+  EXPECT_EQ(f_.session().history()->GetCount(), 1u);
+  g_clipboard.clear();
+}
+
+TEST_F(Document, RecentFileListKeepsFourEntriesAcrossRuns) {
+  ASSERT_TRUE(f_.Start());
+  std::vector<std::string> paths;
+  for (int i = 0; i < 5; ++i) {
+    paths.push_back(WriteDatabase(f_.dir.file("r" + std::to_string(i) + ".qcf"), SoloDatabase()));
+    f_.dialogs.Choose(paths.back());
+    ASSERT_TRUE(doc()->FileOpen());
+  }
+  ASSERT_EQ(f_.session().history()->GetCount(), 4u);
+  EXPECT_EQ(History(0), paths[4]);
+  EXPECT_EQ(History(3), paths[1]);
+  f_.session().Exit();
+
+  // The next run reads the list back from the profile.
+  ui_test::ResetGlobals();
+  EditorSession next([&] {
+    SessionSettings s;
+    s.document.config_path = f_.config_path;
+    s.profile_path = f_.dir.file("profile.ini");
+    s.install_presenters = false;
+    return s;
+  }());
+  ASSERT_TRUE(next.Start({"kvx7300edit"}));
+  ASSERT_EQ(next.history()->GetCount(), 4u);
+  EXPECT_EQ(PathFromWx(next.history()->GetHistoryFile(0)), paths[4]);
+  next.Exit();
+}
+
+TEST_F(Document, AboutDatabaseNeedsADatabase) {
+  ASSERT_TRUE(f_.Start());
+  doc()->AboutDatabase();
+  OpenOne();
+  doc()->AboutDatabase();
+  ASSERT_EQ(f_.messages.boxes.size(), 2u);
+  EXPECT_EQ(f_.messages.boxes[0].text, "No database loaded/opened");
+  EXPECT_EQ(f_.messages.boxes[1].text.rfind("Database version: 2001100A", 0), 0u);
+}
+
+TEST(PathNames, SplitsExtensionFileNameAndTitle) {
+  struct Case {
+    std::string path, ext, file_name, title;
+  };
+  const Case cases[] = {
+      {"/db/my.list.qcf", "qcf", "my.list.qcf", "my"},
+      {"/db/plain", "", "plain", "plain"},
+      {"/home/u/.config/db", "", "db", "db"},
+      {"name.qcf", "qcf", "name.qcf", "name"},
+      {"/a b/c d.qcf", "qcf", "c d.qcf", "c d"},
+  };
+  for (const Case& c : cases) {
+    const PathNames n = SplitPathName(c.path);
+    EXPECT_EQ(n.ext, c.ext) << c.path;
+    EXPECT_EQ(n.file_name, c.file_name) << c.path;
+    EXPECT_EQ(n.title, c.title) << c.path;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/file_association.h"
+#include "tests/ui/ui_test_support.h"
+
+namespace {
+
+using platform::AssociationFiles;
+
+// Splits an Exec value the way a desktop launcher does: first the string
+// escapes of the key file, then the quoting of the command line; %f becomes
+// file. Returns the argument vector.
+std::vector<std::string> LaunchArguments(const std::string& exec, const std::string& file) {
+  std::string value;
+  for (std::size_t i = 0; i < exec.size(); ++i) {
+    if (exec[i] == '\\' && i + 1 < exec.size()) {
+      const char n = exec[++i];
+      value += n == 'n' ? '\n' : n == 's' ? ' ' : n;
+    } else {
+      value += exec[i];
+    }
+  }
+  std::vector<std::string> args;
+  std::string cur;
+  bool quoted = false, any = false;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < value.size()) {
+        cur += value[++i];
+      } else if (c == '%' && i + 1 < value.size() && value[i + 1] == '%') {
+        cur += '%';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        cur += c;
+      }
+    } else if (c == '"') {
+      quoted = any = true;
+    } else if (c == ' ') {
+      if (any) args.push_back(cur);
+      cur.clear();
+      any = false;
+    } else if (c == '%' && i + 1 < value.size()) {
+      const char code = value[++i];
+      if (code == '%') cur += '%';
+      else if (code == 'f') cur += file;
+      any = true;
+    } else {
+      cur += c;
+      any = true;
+    }
+  }
+  if (any) args.push_back(cur);
+  return args;
+}
+
+std::string ExecLine(const std::string& desktop) {
+  const std::size_t at = desktop.find("\nExec=");
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + 6;
+  return desktop.substr(start, desktop.find('\n', start) - start);
+}
+
+TEST(FileAssociation, OpenCommandPassesTheWholeDocumentPathForAnyProgramPath) {
+  const std::string programs[] = {
+      "/opt/My Apps/kvx 7300/kvx7300edit",
+      "/home/u/odd \"quoted\" $HOME `tick` back\\slash 100%/kvx7300edit",
+  };
+  for (const std::string& program : programs) {
+    SCOPED_TRACE(program);
+    const auto files = AssociationFiles("/home/u/.local/share", program);
+    ASSERT_EQ(files.size(), 3u);
+    const std::string exec = ExecLine(files[2].content);
+    const std::vector<std::string> args = LaunchArguments(exec, "/media/usb stick/my list.qcf");
+    ASSERT_EQ(args.size(), 2u) << exec;
+    EXPECT_EQ(args[0], program);
+    EXPECT_EQ(args[1], "/media/usb stick/my list.qcf");
+  }
+}
+
+TEST(FileAssociation, FilesNameTheTypeItsGlobIconAndDescriptions) {
+  const auto files = AssociationFiles("/d", "/usr/bin/kvx7300edit");
+  EXPECT_EQ(files[0].path, "/d/mime/packages/kvx7300edit.xml");
+  EXPECT_NE(files[0].content.find("<mime-type type=\"application/x-kvx7300edit-database\">"), std::string::npos);
+  EXPECT_NE(files[0].content.find("<glob pattern=\"*.qcf\"/>"), std::string::npos);
+  EXPECT_NE(files[0].content.find("<comment>KVX7300Editor Database</comment>"), std::string::npos);
+  EXPECT_NE(files[0].content.find("<icon name=\"application-x-kvx7300edit-database\"/>"), std::string::npos);
+  EXPECT_EQ(files[1].path, "/d/icons/hicolor/scalable/mimetypes/application-x-kvx7300edit-database.svg");
+  EXPECT_EQ(files[2].path, "/d/applications/kvx7300edit.desktop");
+  EXPECT_NE(files[2].content.find("\nMimeType=application/x-kvx7300edit-database;\n"), std::string::npos);
+  EXPECT_NE(files[2].content.find("KVX7300Edit Database"), std::string::npos);
+}
+
+TEST(FileAssociation, WritesOnlyWhatDiffersAndIgnoresFailures) {
+  ui_test::ScratchDir dir;
+  const std::string data = dir.file("share");
+  EXPECT_EQ(platform::WriteFileAssociation(data, "/usr/bin/kvx7300edit", false), 3);
+  const auto files = AssociationFiles(data, "/usr/bin/kvx7300edit");
+  for (const auto& f : files) {
+    const std::vector<std::uint8_t> bytes = ui_test::ReadBytes(f.path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), f.content) << f.path;
+  }
+  EXPECT_EQ(platform::WriteFileAssociation(data, "/usr/bin/kvx7300edit", false), 0);
+  // Another program path changes the desktop entry only.
+  EXPECT_EQ(platform::WriteFileAssociation(data, "/opt/kvx7300edit", false), 1);
+
+  // A data directory that cannot be made: nothing written, no failure.
+  fixture::write_file(dir.file("plain-file"), {1});
+  EXPECT_EQ(platform::WriteFileAssociation(dir.file("plain-file"), "/usr/bin/kvx7300edit", false), 0);
+  EXPECT_EQ(platform::WriteFileAssociation("", "/usr/bin/kvx7300edit", false), 0);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "database/edit_state.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/text_export.h"
+
+namespace {
+
+using Row = std::array<std::string, kChannelColumns>;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t nl = text.find('\n', start);
+    lines.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  return lines;
+}
+
+ExportInput Input(std::vector<Row> rows) {
+  ExportInput in;
+  in.sel_item = "Satellites";
+  in.view_filter = VF_TV | VF_PROGRAMS;
+  in.file_name = "sample.qcf";
+  in.rows = std::move(rows);
+  return in;
+}
+
+TEST(TextExport, HeadLinesAndFixedWidthRows) {
+  const Row a = {"0001", "Channel One", "T    ", "Nord", "Astra", "10744", "22000", "H", "5/6", "1        "};
+  const Row b = {"0002", "Zwei", "T LSC", "\x05Kanal", "Astra", "11836", "27500", "V", "3/4", " 2       "};
+  const Row c = {"0003", "Drei", "T    ", "Sued", "Hot Bird", "10992", "27500", "L", "Auto", "1       9"};
+  int result = 99;
+  const std::string text = FormatChannelExport(Input({a, b, c}), &result);
+  EXPECT_EQ(result, kExportWritten);
+  EXPECT_EQ(text.find('\r'), std::string::npos) << "lines end with LF only";
+  ASSERT_EQ(text.back(), '\n');
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0],
+            "Contents of all channels in database, extracted from sample.qcf file. [TV DISPLAY MODE]");
+  EXPECT_EQ(lines[1], std::string(103, '_'));
+  EXPECT_EQ(lines[2],
+            "Ch No|Channel Name   |Stat.|Provider       |Satellite      |Tr.Frequency|Symbolrate|Pol.|Fec|FAVs     |");
+  EXPECT_EQ(lines[3], std::string(103, '-'));
+  EXPECT_EQ(lines[4],
+            "0001 ,Channel One    ,T    ,Nord           ,Astra          ,10744       ,22000     ,H   ,5/6,1        ,");
+  EXPECT_EQ(lines[6].substr(0, 6), "0003 ,");
+  EXPECT_EQ(lines[6].substr(89), "Aut,1       9,") << "FEC keeps three letters";
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    if (i == 3) continue;
+    EXPECT_EQ(lines[i].size(), 103u) << i;
+  }
+}
+
+TEST(TextExport, FieldsAreCutAtTheirWidth) {
+  struct Case {
+    const char* what;
+    int column;
+    std::string text;
+    std::string field;  // as written, comma included
+  };
+  const Case cases[] = {
+      {"name of 15 fills the field", COL_NAME, "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO,"},
+      {"name of 16 loses its last character", COL_NAME, "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNO,"},
+      {"nine favourite lists fill the field", COL_FAVS, "123456789", "123456789,"},
+      {"FEC 7/8 whole", COL_FEC, "7/8", "7/8,"},
+      {"empty text is blanks", COL_POL, "", "    ,"},
+  };
+  const std::size_t starts[] = {0, 6, 22, 28, 44, 60, 73, 84, 89, 93};
+  const std::size_t widths[] = {6, 16, 6, 16, 16, 13, 11, 5, 4, 10};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Row row = {"0001", "N", "T    ", "P", "S", "1", "2", "H", "1/2", "         "};
+    row[static_cast<std::size_t>(c.column)] = c.text;
+    int result = 0;
+    const std::vector<std::string> lines = Lines(FormatChannelExport(Input({row}), &result));
+    ASSERT_EQ(lines.size(), 5u);
+    const std::size_t col = static_cast<std::size_t>(c.column);
+    EXPECT_EQ(lines[4].substr(starts[col], widths[col]), c.field);
+    EXPECT_EQ(lines[4].size(), 103u);
+  }
+}
+
+TEST(TextExport, TitleNamesTheSelectionAndTheMode) {
+  struct Case {
+    std::string item, parent;
+    std::uint32_t filter;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"Favs", "Satellites", VF_TV_RADIO, "Content of all Favs, extracted from x.qcf file. [TV/RADIO DISPLAY MODE]"},
+      {"Nord", "Providers", VF_RADIO, "Contents of provider Nord, extracted from x.qcf file. [RADIO DISPLAY MODE]"},
+      {"Providers", "", VF_TV, "Contents of all providers, extracted from x.qcf file. [TV DISPLAY MODE]"},
+      {"Astra", "Satellites", VF_TV,
+       "Contents of all channels from Astra satellite, extracted from x.qcf file. [TV DISPLAY MODE]"},
+      {"10744", "Astra", VF_TV_RADIO,
+       "Contents of all channels from Astra satellite of 10744 transponder., extracted from x.qcf file. "
+       "[TV/RADIO DISPLAY MODE]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ExportInput in = Input({});
+    in.sel_item = c.item;
+    in.sel_parent = c.parent;
+    in.view_filter = c.filter;
+    in.file_name = "x.qcf";
+    int result = 0;
+    EXPECT_EQ(Lines(FormatChannelExport(in, &result))[0], c.title);
+  }
+}
+
+TEST(TextExport, PlaceholderRowWritesTheNoChannelsLine) {
+  Row placeholder{};
+  placeholder[COL_NAME] = kNoChannelsText;
+  ui_test::ScratchDir dir;
+  const std::string path = dir.file("out.txt");
+  EXPECT_EQ(WriteChannelExport(path, Input({placeholder})), kExportNoChannels);
+  const std::vector<std::uint8_t> bytes = ui_test::ReadBytes(path);
+  const std::string text(bytes.begin(), bytes.end());
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[4], "      ---NO CHANNELS---");
+  EXPECT_EQ(text.back(), '\n');
+}
+
+TEST(TextExport, MissingFolderGivesMinusOneAndNoFile) {
+  ui_test::ScratchDir dir;
+  const std::string path = dir.file("no-such-folder/out.txt");
+  EXPECT_EQ(WriteChannelExport(path, Input({})), kExportCannotCreate);
+  EXPECT_FALSE(ui_test::FileExists(path));
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "ui/Progress.h"
+
+#include <wx/button.h>
+#include <wx/event.h>
+#include <wx/gauge.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include "database/editor_config.h"
+#include "platform/app_profile.h"
+#include "platform/com_ports.h"
+#include "platform/message_box.h"
+#include "ui/wx_presenters.h"
+
+namespace {
+
+// Positions and sizes of the dialog's controls, in dialog units.
+struct Place {
+  int x, y, w, h;
+};
+
+}  // namespace
+
+CProgress::CProgress(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "Transmission", wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU) {
+  auto at = [this](const Place& p) {
+    return std::make_pair(ConvertDialogToPixels(wxPoint(p.x, p.y)), ConvertDialogToPixels(wxSize(p.w, p.h)));
+  };
+  auto label = [&](const char* text, const Place& p) {
+    const auto [pos, size] = at(p);
+    new wxStaticText(this, wxID_ANY, text, pos, size);
+  };
+  auto edit = [&](const Place& p, long style) {
+    const auto [pos, size] = at(p);
+    return new wxTextCtrl(this, wxID_ANY, wxEmptyString, pos, size, style | wxTE_READONLY);
+  };
+  label("Packet", {18, 13, 29, 8});
+  packet_ = edit({18, 22, 65, 12}, 0);
+  label("Frame repeat", {89, 13, 47, 8});
+  frame_repeat_ = edit({89, 22, 49, 12}, 0);
+  label("Last Error", {145, 13, 40, 8});
+  last_error_ = edit({145, 22, 137, 12}, 0);
+  label("Status:", {18, 39, 27, 8});
+  status_ = edit({18, 48, 265, 12}, 0);
+  label("Progress", {18, 67, 33, 8});
+  {
+    const auto [pos, size] = at({17, 76, 266, 10});
+    progress_ = new wxGauge(this, wxID_ANY, 100, pos, size);
+  }
+  {
+    const auto [pos, size] = at({123, 95, 50, 14});
+    new wxButton(this, wxID_CANCEL, "Cancel", pos, size);
+  }
+  SetClientSize(ConvertDialogToPixels(wxSize(298, 116)));
+  SetEscapeId(wxID_CANCEL);
+
+  Bind(wxEVT_THREAD, &CProgress::OnStatusQueued, this);
+  Bind(wxEVT_BUTTON, &CProgress::OnCancelButton, this, wxID_CANCEL);
+  Bind(wxEVT_CLOSE_WINDOW, &CProgress::OnCloseBox, this);
+  // Called on the worker's thread: only queues an event for this one.
+  model_.SetWakeUp([this] { wxQueueEvent(this, new wxThreadEvent()); });
+}
+
+CProgress::~CProgress() {
+  // No more wake-ups may reach this window once it goes.
+  model_.SetWakeUp({});
+}
+
+int CProgress::DoModal() {
+  // The worker resolves the port on its own thread, which must not touch the
+  // profile store: it gets this thread's reading of the port's entry.
+  const std::string key = "COM" + std::to_string(g_config.port);
+  const std::string device = platform::GetProfileString(platform::kPortsSection, key);
+  platform::ProfileLookup previous = platform::SetProfileLookup(
+      [key, device](const std::string& section, const std::string& k) -> std::optional<std::string> {
+        if (section == platform::kPortsSection && k == key && !device.empty()) return device;
+        return std::nullopt;
+      });
+
+  CallAfter([this] {
+    model_.OnInitDialog();
+    SetTitle(ToWx(model_.fields().title));
+    Sync();
+  });
+  ShowModal();
+  // Should the window system end the dialog behind the model's back, the
+  // worker is still stopped and waited for.
+  while (!model_.closed()) {
+    model_.OnCancel();
+    model_.WaitAndProcess(std::chrono::milliseconds(50));
+  }
+  platform::SetProfileLookup(std::move(previous));
+  return model_.closed() ? model_.result() : platform::IDCANCEL;
+}
+
+void CProgress::OnStatusQueued(wxThreadEvent&) {
+  model_.ProcessPending();
+  Sync();
+}
+
+void CProgress::OnCancelButton(wxCommandEvent&) {
+  model_.OnCancel();
+  Sync();
+}
+
+void CProgress::OnCloseBox(wxCloseEvent& event) {
+  if (event.CanVeto()) {
+    event.Veto();
+    model_.OnCancel();
+    Sync();
+    return;
+  }
+  event.Skip();
+}
+
+void CProgress::Sync() {
+  const ProgressModel::Fields& f = model_.fields();
+  packet_->ChangeValue(ToWx(f.packet));
+  frame_repeat_->ChangeValue(ToWx(f.frame_repeat));
+  last_error_->ChangeValue(ToWx(f.last_error));
+  status_->ChangeValue(ToWx(f.status));
+  progress_->SetValue(f.bar);
+  if (model_.closed() && IsModal()) EndModal(model_.result() == platform::IDOK ? wxID_OK : wxID_CANCEL);
+}

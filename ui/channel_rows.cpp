@@ -1,0 +1,234 @@
+#include "ui/channel_rows.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "database/edit_state.h"
+#include "database/records.h"
+#include "database/stb_database.h"
+#include "database/table_ids.h"
+#include "database/tree_lists.h"
+#include "platform/message_box.h"
+
+const std::array<ChannelColumnInfo, kChannelColumns> kChannelColumnInfo = {{
+    {"Ch No", 42},
+    {"Channel Name", 130},
+    {"Stat.", 42},
+    {"Provider", 130},
+    {"Satellite", 130},
+    {"Tr. Frequency", 80},
+    {"Symbolrate", 65},
+    {"Pol.", 40},
+    {"FEC", 50},
+    {"FAVs", 70},
+}};
+
+namespace {
+
+using db::table_record;
+
+constexpr int kFavLists = 9;
+
+struct ShownRange {
+  bool programs = true;  // the program table, else favourite list `list`
+  int list = 0;
+  std::uint32_t start = 0, end = 0;
+};
+
+// The positions the filter's mode bit picks from a table of total entries of
+// which the first tv are TV programs.
+void PickMode(std::uint32_t total, std::uint32_t tv, ShownRange& range) {
+  if (tv > total) tv = total;
+  if (g_viewFilter & VF_TV_RADIO) {
+    range.start = 0, range.end = total;
+  } else if (g_viewFilter & VF_TV) {
+    range.start = 0, range.end = tv;
+  } else if (g_viewFilter & VF_RADIO) {
+    range.start = tv, range.end = total;
+  } else {
+    range.start = range.end = 0;
+  }
+}
+
+bool ChooseRange(ShownRange& range) {
+  if (g_viewFilter & VF_PROGRAMS) {
+    std::uint32_t total = 0, tv = 0;
+    g_database.GetParam(db::PAR_PROGRAM_COUNT, total);
+    g_database.GetParam(db::PAR_TV_COUNT, tv);
+    range.programs = true;
+    PickMode(total, tv, range);
+    return true;
+  }
+  range.programs = false;
+  range.list = -1;
+  for (int k = 0; k < kFavLists; ++k) {
+    if (g_viewFilter & (VF_FAV1 << k)) {
+      range.list = k;
+      break;
+    }
+  }
+  if (range.list < 0) {
+    platform::ShowMessage("Program executing error:\nUnknown FAV list!", platform::MB_ICONERROR);
+    return false;
+  }
+  table_record rec;
+  rec.slot[db::fav_slot::position] = 0;
+  if (CheckResult(db::TBL_FAV, g_database.GetRecord(db::TBL_FAV, range.list, rec))) return false;
+  PickMode(rec.slot[db::fav_slot::count], rec.slot[db::fav_slot::tv_count], range);
+  return true;
+}
+
+// Texts shared by every row of one build.
+struct BuildContext {
+  std::uint32_t tv = 0;
+  // Favourite membership per program index, bit k for list k, read once per
+  // build instead of once per row.
+  std::vector<std::uint16_t> fav_mask;
+  bool favs_read = false;
+};
+
+void ReadFavouriteMasks(BuildContext& ctx) {
+  std::uint32_t programs = 0, lists = 0;
+  g_database.GetParam(db::PAR_PROGRAM_COUNT, programs);
+  g_database.GetParam(db::PAR_FAV_LISTS, lists);
+  ctx.fav_mask.assign(programs, 0);
+  for (std::uint32_t k = 0; k < lists && k < static_cast<std::uint32_t>(kFavLists); ++k) {
+    table_record rec;
+    rec.slot[db::fav_slot::position] = 0;
+    if (CheckResult(db::TBL_FAV, g_database.GetRecord(db::TBL_FAV, k, rec))) return;
+    const std::uint32_t count = rec.slot[db::fav_slot::count];
+    for (std::uint32_t j = 0; j < count; ++j) {
+      rec.slot[db::fav_slot::position] = j;
+      if (CheckResult(db::TBL_FAV, g_database.GetRecord(db::TBL_FAV, k, rec))) return;
+      const std::uint32_t entry = rec.slot[db::fav_slot::entry];
+      if (entry < ctx.fav_mask.size()) ctx.fav_mask[entry] |= static_cast<std::uint16_t>(1u << k);
+    }
+  }
+  ctx.favs_read = true;
+}
+
+const char* PolarisationText(std::uint32_t code) {
+  static const char* const kTexts[] = {"H", "V", "L", "R"};
+  return code < 4 ? kTexts[code] : " ";
+}
+
+const char* FecText(std::uint32_t code) {
+  static const char* const kTexts[] = {"Auto", "1/2", "2/3", "3/4", "4/5", "5/6", "6/7", "7/8"};
+  return code < 8 ? kTexts[code] : "    ";
+}
+
+// Fills the ten texts of item, whose key is still the shown position. A
+// failed read stops the filling; the texts not reached stay empty.
+void FormatItemTexts(ChannelListItem& item, const BuildContext& ctx) {
+  table_record prog;
+  if (CheckResult(db::TBL_PROGRAM,
+                  g_database.GetRecord(db::TBL_PROGRAM, static_cast<std::uint32_t>(item.program_index), prog)))
+    return;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d", item.key + 1);
+  item.text[COL_CH_NO] = buf;
+  const std::string& name = prog.name;
+  const bool selector = !name.empty() && static_cast<signed char>(name[0]) >= 1 &&
+                        static_cast<signed char>(name[0]) <= 31;
+  item.text[COL_NAME] = selector ? name.substr(1) : name;
+
+  std::string status = "     ";
+  const std::uint32_t flags = prog.slot[db::program_slot::flags];
+  status[0] = static_cast<std::uint32_t>(item.program_index) < ctx.tv ? 'T' : 'R';
+  if (flags & db::PF_LOCKED) status[2] = 'L';
+  if (flags & db::PF_SCPC) status[3] = 'S';
+  if (flags & db::PF_SCRAMBLED) status[4] = 'C';
+  item.text[COL_STATUS] = status;
+
+  table_record provider;
+  if (CheckResult(db::TBL_PROVIDER, g_database.GetRecord(db::TBL_PROVIDER,
+                                                         prog.slot[db::program_slot::provider_index], provider)))
+    return;
+  item.text[COL_PROVIDER] = provider.name;
+
+  table_record ts;
+  if (CheckResult(db::TBL_TS, g_database.GetRecord(db::TBL_TS, prog.slot[db::program_slot::ts_index], ts)))
+    return;
+  std::snprintf(buf, sizeof buf, "%d", static_cast<int>(ts.slot[db::ts_slot::frequency]));
+  item.text[COL_FREQUENCY] = buf;
+  std::snprintf(buf, sizeof buf, "%d", static_cast<int>(ts.slot[db::ts_slot::symbol_rate]));
+  item.text[COL_SYMBOL_RATE] = buf;
+  item.text[COL_POL] = PolarisationText(ts.slot[db::ts_slot::polarisation]);
+  item.text[COL_FEC] = FecText(ts.slot[db::ts_slot::fec]);
+
+  const int sat_index = g_database.FindSatelliteIndex(ts.slot[db::ts_slot::sat_id]);
+  table_record sat;
+  if (CheckResult(db::TBL_SAT, sat_index < 0 ? db::RES_NOT_FOUND
+                                             : g_database.GetRecord(db::TBL_SAT,
+                                                                    static_cast<std::uint32_t>(sat_index), sat)))
+    return;
+  item.text[COL_SATELLITE] = sat.name;
+
+  if (!ctx.favs_read) return;
+  std::string favs = "         ";
+  const auto index = static_cast<std::size_t>(item.program_index);
+  const std::uint16_t mask = index < ctx.fav_mask.size() ? ctx.fav_mask[index] : 0;
+  for (int k = 0; k < kFavLists; ++k) {
+    if (mask & (1u << k)) favs[static_cast<std::size_t>(k)] = static_cast<char>('1' + k);
+  }
+  item.text[COL_FAVS] = favs;
+}
+
+}  // namespace
+
+bool CheckResult(int table, int result) {
+  if (result == 0) return false;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "Error: %d->(%d)", table, result);
+  platform::ShowMessage(buf, platform::MB_OK);
+  return true;
+}
+
+bool BuildChannelItems(std::vector<ChannelListItem>& items) {
+  items.clear();
+  ShownRange range;
+  if (!ChooseRange(range)) return false;
+
+  BuildContext ctx;
+  g_database.GetParam(db::PAR_TV_COUNT, ctx.tv);
+  ReadFavouriteMasks(ctx);
+
+  // The favourite lists are always shown with no selection kind, so only the
+  // program table is ever filtered by the tree's selection.
+  const db::all_tables_block* block = g_database.ActiveBlock();
+  const bool filtered = g_selKind != 0 && block != nullptr;
+  std::unique_ptr<db::selection_filter> filter;
+  if (filtered) filter = std::make_unique<db::selection_filter>(*block, db::current_tree_selection());
+
+  items.reserve(range.end - range.start);
+  for (std::uint32_t p = range.start; p < range.end; ++p) {
+    if (filtered && filter->outside(p) != 0) continue;
+    ChannelListItem item;
+    item.key = static_cast<int>(p);
+    if (range.programs) {
+      item.program_index = static_cast<int>(p);
+    } else {
+      table_record rec;
+      rec.slot[db::fav_slot::position] = p;
+      if (CheckResult(db::TBL_FAV, g_database.GetRecord(db::TBL_FAV, static_cast<std::uint32_t>(range.list), rec)))
+        return false;
+      item.program_index = static_cast<int>(rec.slot[db::fav_slot::entry]);
+    }
+    FormatItemTexts(item, ctx);
+    item.key = static_cast<int>(items.size());
+    items.push_back(std::move(item));
+  }
+  return true;
+}
+
+std::string MakeShortString(const std::string& text, int width, int offset,
+                            const std::function<int(const std::string&)>& extent) {
+  if (text.empty() || extent(text) + offset <= width) return text;
+  static const std::string kMarker = "...";
+  const int marker = extent(kMarker);
+  std::size_t keep = text.size() > 1 ? text.size() - 1 : 1;
+  for (; keep > 1; --keep) {
+    if (extent(text.substr(0, keep)) + offset + marker <= width) break;
+  }
+  return text.substr(0, keep) + kMarker;
+}

@@ -1,0 +1,47 @@
+#include "ui/dialog_options.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+
+OptionsForm OptionsForm::FromConfig(const editor_config& config) {
+  OptionsForm form;
+  form.open_last = (config.flags & CFG_OPEN_LAST) != 0;
+  return form;
+}
+
+void OptionsForm::ApplyTo(editor_config& config) const {
+  config.flags = static_cast<std::uint8_t>(open_last ? (config.flags | CFG_OPEN_LAST)
+                                                     : (config.flags & ~CFG_OPEN_LAST));
+}
+
+DialogOptions::DialogOptions(wxWindow* parent, const OptionsForm& form)
+    : wxDialog(parent, wxID_ANY, "Options") {
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  auto* reg = new wxButton(this, wxID_ANY, "Register File Type (*.qcf)");
+  reg->Disable();
+  left->Add(reg, 0, wxALL, 7);
+  open_last_ = new wxCheckBox(this, wxID_ANY, "Open last edited");
+  open_last_->SetValue(form.open_last);
+  left->Add(open_last_, 0, wxLEFT | wxRIGHT | wxBOTTOM, 7);
+
+  auto* right = new wxBoxSizer(wxVERTICAL);
+  right->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL, 7);
+  right->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxLEFT | wxRIGHT | wxBOTTOM, 7);
+
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  top->Add(left, 1, wxEXPAND);
+  top->Add(right, 0);
+  SetSizerAndFit(top);
+}
+
+OptionsForm DialogOptions::form() const {
+  OptionsForm form;
+  form.open_last = open_last_->GetValue();
+  return form;
+}
+
+void ShowOptionsDialog(wxWindow* parent) {
+  DialogOptions dialog(parent, OptionsForm::FromConfig(g_config));
+  if (dialog.ShowModal() == wxID_OK) dialog.form().ApplyTo(g_config);
+}

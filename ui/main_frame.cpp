@@ -1,0 +1,500 @@
+#include "ui/main_frame.h"
+
+#include <sys/stat.h>
+
+#include <wx/app.h>
+#include <wx/dnd.h>
+#include <wx/filehistory.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include "database/edit_state.h"
+#include "database/stb_database.h"
+#include "database/table_ids.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+#include "ui/command_ids.h"
+#include "ui/config_file.h"
+#include "ui/dialog_options.h"
+#include "ui/left_view.h"
+#include "ui/strings.h"
+#include "ui/text_export.h"
+#include "ui/ui_state.h"
+#include "ui/wx_presenters.h"
+#include "ui/zelmorix_doc.h"
+#include "ui/zelmorix_view.h"
+
+#include "res/about.xpm"
+#include "res/about_database.xpm"
+#include "res/app_icon.xpm"
+#include "res/convert_text.xpm"
+#include "res/copy.xpm"
+#include "res/cut.xpm"
+#include "res/delete.xpm"
+#include "res/download.xpm"
+#include "res/load_software.xpm"
+#include "res/open.xpm"
+#include "res/paste.xpm"
+#include "res/radio.xpm"
+#include "res/save.xpm"
+#include "res/tv.xpm"
+#include "res/tv_radio.xpm"
+#include "res/upload.xpm"
+
+wxBEGIN_EVENT_TABLE(MainFrame, wxDocParentFrame)
+  EVT_IDLE(MainFrame::OnIdle)
+  EVT_MENU_OPEN(MainFrame::OnMenuOpen)
+  EVT_MENU(ID_APP_EXIT, MainFrame::OnExit)
+  EVT_MENU(ID_OPTIONS, MainFrame::OnOptions)
+  EVT_UPDATE_UI(ID_CONVERT_TO_TEXT, MainFrame::OnUpdateNeedsDatabase)
+  EVT_UPDATE_UI(ID_ABOUT_DATABASE, MainFrame::OnUpdateNeedsDatabase)
+  EVT_UPDATE_UI(ID_UPLOAD, MainFrame::OnUpdateNeedsDatabase)
+  EVT_MENU(ID_CONVERT_TO_TEXT, MainFrame::OnConvertToText)
+  EVT_UPDATE_UI_RANGE(ID_TV_RADIO, ID_RADIO, MainFrame::OnUpdateViewStyles)
+  EVT_MENU_RANGE(ID_TV_RADIO, ID_RADIO, MainFrame::OnViewStyle)
+  EVT_MENU(ID_VIEW_TOOLBAR, MainFrame::OnViewToolBar)
+  EVT_UPDATE_UI(ID_VIEW_TOOLBAR, MainFrame::OnUpdateViewToolBar)
+  EVT_MENU(ID_VIEW_STATUS_BAR, MainFrame::OnViewStatusBar)
+  EVT_UPDATE_UI(ID_VIEW_STATUS_BAR, MainFrame::OnUpdateViewStatusBar)
+  EVT_MENU(ID_NEXT_PANE, MainFrame::OnNextPane)
+  EVT_MENU(ID_PREV_PANE, MainFrame::OnNextPane)
+  EVT_MENU_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, MainFrame::OnRecentFile)
+  EVT_UPDATE_UI_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, MainFrame::OnUpdateRecentFile)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+bool DatabaseInMemory() { return g_fileLoaded == 1 || g_downloaded == 1; }
+
+// Reaches the protected event table of any handler, for the question whether
+// a command has a handler at all.
+struct EventTableAccess : wxEvtHandler {
+  static const wxEventTable* Of(const wxEvtHandler* handler) {
+    return (handler->*(&EventTableAccess::GetEventTable))();
+  }
+};
+
+bool TableHandles(const wxEvtHandler* handler, int id) {
+  if (handler == nullptr) return false;
+  for (const wxEventTable* table = EventTableAccess::Of(handler); table != nullptr; table = table->baseTable) {
+    for (const wxEventTableEntry* e = table->entries; e->m_fn != nullptr; ++e) {
+      if (e->m_eventType != wxEVT_MENU) continue;
+      const int last = e->m_lastId == wxID_ANY ? e->m_id : e->m_lastId;
+      if (e->m_id == wxID_ANY || (id >= e->m_id && id <= last)) return true;
+    }
+  }
+  return false;
+}
+
+class DropTarget : public wxFileDropTarget {
+ public:
+  explicit DropTarget(MainFrame* frame) : frame_(frame) {}
+  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+    std::vector<std::string> paths;
+    for (const wxString& name : names) paths.push_back(PathFromWx(name));
+    frame_->OnDropFiles(paths);
+    return true;
+  }
+
+ private:
+  MainFrame* frame_;
+};
+
+struct ToolEntry {
+  int id;
+  const char* const* xpm;
+  wxItemKind kind;
+};
+
+}  // namespace
+
+
+MainFrame::MainFrame(wxDocManager* manager, ZelmorixDoc* doc, wxFileHistory* history,
+                     const std::string& config_path)
+    : wxDocParentFrame(manager, nullptr, wxID_ANY, kWindowTitle, wxDefaultPosition, wxSize(980, 640)),
+      doc_(doc),
+      history_(history),
+      config_path_(config_path),
+      last_view_filter_(g_viewFilter | VF_TV_RADIO | VF_PROGRAMS) {
+  // The splitter and both views exist before any bar.
+  splitter_ = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxSP_3D | wxSP_LIVE_UPDATE);
+  splitter_->SetMinimumPaneSize(40);
+  left_ = new LeftView(splitter_);
+  right_ = new ZelmorixView(splitter_);
+  left_->SetDocument(doc_);
+  right_->SetDocument(doc_);
+  left_->SetFrame(this);
+  right_->SetFrame(this);
+  splitter_->SplitVertically(left_->tree(), right_->list(), 220);
+  manager->ActivateView(left_);
+
+  // Bound, not in the table: wxDocParentFrame binds its own close handler,
+  // which would close the document behind the close question's back, and
+  // the handler bound last runs first.
+  Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+
+  SetMenuBar(BuildMenuBar());
+  BuildToolBar();
+  BuildStatusBar();
+
+  const wxAcceleratorEntry keys[] = {
+      {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},   {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
+      {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},      {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY},
+      {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE}, {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},
+  };
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(WXSIZEOF(keys)), keys));
+
+  doc_->on_title_changed = [this](const std::string& title) { ShowTitle(title); };
+  ShowTitle(doc_->shown_title().empty() ? std::string(kNewDocumentTitle) : doc_->shown_title());
+  SetIcon(wxIcon(app_icon_xpm));
+}
+
+MainFrame::~MainFrame() {
+  WriteConfigFile(config_path_);
+  g_selItemName.clear();
+  g_selParentName.clear();
+  doc_->on_title_changed = nullptr;
+  // The views outlive their windows: they must not reach the frame any more.
+  left_->SetFrame(nullptr);
+  right_->SetFrame(nullptr);
+}
+
+wxMenuBar* MainFrame::BuildMenuBar() {
+  auto item = [](wxMenu* menu, int id, const char* label, wxItemKind kind = wxITEM_NORMAL) {
+    menu->Append(id, label, wxString::FromUTF8(CommandTexts(id).prompt), kind);
+  };
+  file_menu_ = new wxMenu;
+  item(file_menu_, ID_FILE_OPEN, "&Open...\tCtrl+O");
+  item(file_menu_, ID_FILE_SAVE, "&Save\tCtrl+S");
+  item(file_menu_, ID_FILE_SAVE_AS, "Save &As...");
+  file_menu_->AppendSeparator();
+  file_menu_->AppendSeparator();
+  item(file_menu_, ID_APP_EXIT, "E&xit");
+
+  auto* edit = new wxMenu;
+  item(edit, ID_EDIT_CUT, "Cu&t\tCtrl+X");
+  item(edit, ID_EDIT_COPY, "&Copy\tCtrl+C");
+  item(edit, ID_EDIT_PASTE, "&Paste\tCtrl+V");
+  item(edit, ID_EDIT_DELETE, "Delete\tDel");
+
+  auto* view = new wxMenu;
+  item(view, ID_VIEW_TOOLBAR, "&Toolbar", wxITEM_CHECK);
+  item(view, ID_VIEW_STATUS_BAR, "&Status Bar", wxITEM_CHECK);
+
+  auto* settings = new wxMenu;
+  item(settings, ID_PORT, "Port");
+  item(settings, ID_OPTIONS, "Options");
+
+  auto* help = new wxMenu;
+  item(help, ID_APP_ABOUT, "&About Application...");
+  item(help, ID_ABOUT_DATABASE, "About Database");
+
+  auto* bar = new wxMenuBar;
+  bar->Append(file_menu_, "&File");
+  bar->Append(edit, "&Edit");
+  bar->Append(view, "&View");
+  bar->Append(settings, "Settings");
+  bar->Append(help, "&Help");
+  return bar;
+}
+
+void MainFrame::BuildToolBar() {
+  wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, wxID_ANY, "toolbar");
+  if (bar == nullptr) {
+    wxLogDebug("Failed to create toolbar");
+    return;
+  }
+  bar->SetToolBitmapSize(wxSize(16, 15));
+  static const ToolEntry kTools[] = {
+      {ID_FILE_OPEN, open_xpm, wxITEM_NORMAL},
+      {ID_FILE_SAVE, save_xpm, wxITEM_NORMAL},
+      {0, nullptr, wxITEM_SEPARATOR},
+      {ID_EDIT_CUT, cut_xpm, wxITEM_NORMAL},
+      {ID_EDIT_COPY, copy_xpm, wxITEM_NORMAL},
+      {ID_EDIT_PASTE, paste_xpm, wxITEM_NORMAL},
+      {ID_EDIT_DELETE, delete_xpm, wxITEM_NORMAL},
+      {0, nullptr, wxITEM_SEPARATOR},
+      {ID_TV_RADIO, tv_radio_xpm, wxITEM_CHECK},
+      {ID_TV, tv_xpm, wxITEM_CHECK},
+      {ID_RADIO, radio_xpm, wxITEM_CHECK},
+      {0, nullptr, wxITEM_SEPARATOR},
+      {ID_DOWNLOAD, download_xpm, wxITEM_NORMAL},
+      {ID_UPLOAD, upload_xpm, wxITEM_NORMAL},
+      {ID_LOAD_SOFTWARE, load_software_xpm, wxITEM_NORMAL},
+      {0, nullptr, wxITEM_SEPARATOR},
+      {ID_CONVERT_TO_TEXT, convert_text_xpm, wxITEM_NORMAL},
+      {ID_ABOUT_DATABASE, about_database_xpm, wxITEM_NORMAL},
+      {ID_APP_ABOUT, about_xpm, wxITEM_NORMAL},
+  };
+  for (const ToolEntry& tool : kTools) {
+    if (tool.kind == wxITEM_SEPARATOR) {
+      bar->AddSeparator();
+      continue;
+    }
+    const CommandText texts = CommandTexts(tool.id);
+    bar->AddTool(tool.id, wxString(), wxBitmap(tool.xpm), wxNullBitmap, tool.kind,
+                 wxString::FromUTF8(texts.tooltip), wxString::FromUTF8(texts.prompt));
+  }
+  bar->Realize();
+}
+
+void MainFrame::BuildStatusBar() {
+  wxStatusBar* bar = CreateStatusBar(PANE_TOTAL, wxSTB_DEFAULT_STYLE, wxID_ANY, "status");
+  if (bar == nullptr) {
+    wxLogDebug("Failed to create status bar");
+    return;
+  }
+  const int widths[PANE_TOTAL] = {-1, 40, 40, 40, 40, 110};
+  bar->SetStatusWidths(PANE_TOTAL, widths);
+  SetStatusText(kIdleText, PANE_MESSAGE);
+  SetStatusText("TV:", PANE_COUNT);
+}
+
+void MainFrame::ShowTitle(const std::string& doc_title) {
+  SetTitle(ToWx(doc_title) + " - " + kWindowTitle);
+}
+
+// ---------------------------------------------------------------------------
+// Command routing
+
+bool MainFrame::HasCommandHandler(int id) const {
+  const wxView* view = GetDocumentManager() != nullptr ? GetDocumentManager()->GetCurrentView() : nullptr;
+  return TableHandles(view, id) || TableHandles(doc_, id) || TableHandles(this, id) ||
+         TableHandles(wxTheApp, id);
+}
+
+bool MainFrame::RouteCommand(wxEvent& event) {
+  wxView* view = GetDocumentManager() != nullptr ? GetDocumentManager()->GetCurrentView() : nullptr;
+  if (view != nullptr && view->ProcessEventLocally(event)) return true;
+  if (doc_ != nullptr && doc_->ProcessEventLocally(event)) return true;
+  if (ProcessEventLocally(event)) return true;
+  return wxTheApp != nullptr && wxTheApp->ProcessEventLocally(event);
+}
+
+bool MainFrame::TryBefore(wxEvent& event) {
+  const wxEventType type = event.GetEventType();
+  if ((type == wxEVT_MENU || type == wxEVT_UPDATE_UI) && !routing_) {
+    routing_ = true;
+    const bool handled = RouteCommand(event);
+    routing_ = false;
+    if (!handled && type == wxEVT_UPDATE_UI) {
+      // Without an enabler a command is enabled exactly when someone handles it.
+      static_cast<wxUpdateUIEvent&>(event).Enable(HasCommandHandler(event.GetId()));
+    }
+    // Every command and enabler has had its one pass through the chain.
+    return true;
+  }
+  // Not wxDocParentFrame's: the document manager's own file commands stay out.
+  return wxFrame::TryBefore(event);
+}
+
+void MainFrame::UpdateCommandUI() {
+  if (wxToolBar* bar = GetToolBar()) bar->UpdateWindowUI(wxUPDATE_UI_NONE);
+  if (wxMenuBar* bar = GetMenuBar()) {
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) bar->GetMenu(i)->UpdateUI(this);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+void MainFrame::OnClose(wxCloseEvent& event) {
+  if (event.CanVeto() && !doc_->SaveModified()) {
+    event.Veto();
+    return;
+  }
+  doc_->SetClosing();
+  Destroy();
+}
+
+void MainFrame::OnExit(wxCommandEvent&) { Close(); }
+
+void MainFrame::OnIdle(wxIdleEvent& event) {
+  UpdateStatusPanes();
+  event.Skip();
+}
+
+std::string MainFrame::CountPaneText() const {
+  if (!DatabaseInMemory()) return "File not loaded!";
+  std::uint32_t tv = 0, total = 0;
+  g_database.GetParam(db::PAR_TV_COUNT, tv);
+  g_database.GetParam(db::PAR_PROGRAM_COUNT, total);
+  return "TV:" + std::to_string(tv) + ", Radio:" + std::to_string(total - tv);
+}
+
+void MainFrame::UpdateStatusPanes() {
+  wxStatusBar* bar = GetStatusBar();
+  if (bar == nullptr) return;
+  auto set = [bar](int pane, const wxString& text) {
+    if (bar->GetStatusText(pane) != text) bar->SetStatusText(text, pane);
+  };
+  set(PANE_CAP, wxGetKeyState(WXK_CAPITAL) ? "CAP" : "");
+  set(PANE_NUM, wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "");
+  set(PANE_SCRL, wxGetKeyState(WXK_SCROLL) ? "SCRL" : "");
+  set(PANE_OVR, doc_->IsModified() ? "OVR" : "");
+  const wxString count = CountPaneText();
+  if (bar->GetStatusText(PANE_COUNT) != count) {
+    bar->SetStatusText(count, PANE_COUNT);
+    int widths[PANE_TOTAL] = {-1, 40, 40, 40, 40, 0};
+    // Room for the text, the pane's border and the size grip.
+    widths[PANE_COUNT] = bar->GetTextExtent(count).GetWidth() + 48;
+    bar->SetStatusWidths(PANE_TOTAL, widths);
+  }
+}
+
+void MainFrame::OnViewStyle(wxCommandEvent& event) {
+  if (GetRightPane() == nullptr) return;
+  g_viewFilter &= ~static_cast<std::uint32_t>(VF_TV_RADIO | VF_TV | VF_RADIO);
+  switch (event.GetId()) {
+    case ID_TV_RADIO: g_viewFilter |= VF_TV_RADIO; break;
+    case ID_TV: g_viewFilter |= VF_TV; break;
+    case ID_RADIO: g_viewFilter |= VF_RADIO; break;
+    default: break;
+  }
+}
+
+void MainFrame::OnUpdateViewStyles(wxUpdateUIEvent& event) {
+  ZelmorixView* view = GetRightPane();
+  if (view == nullptr) {
+    event.Enable(false);
+    return;
+  }
+  event.Enable(true);
+  const std::uint32_t bit = event.GetId() == ID_TV_RADIO ? VF_TV_RADIO : event.GetId() == ID_TV ? VF_TV : VF_RADIO;
+  event.Check((g_viewFilter & bit) != 0);
+  // Any change of the filter (these buttons, the tree, the list's own
+  // commands) reaches the views here, at the next idle time.
+  if (g_viewFilter != last_view_filter_) {
+    last_view_filter_ = g_viewFilter;
+    if (view->GetDocument() != nullptr) view->GetDocument()->UpdateAllViews();
+  }
+}
+
+void MainFrame::OnUpdateNeedsDatabase(wxUpdateUIEvent& event) { event.Enable(DatabaseInMemory()); }
+
+void MainFrame::OnConvertToText(wxCommandEvent&) {
+  platform::FileDialogRequest request;
+  request.save = true;
+  request.title = "Save visible channels as text";
+  request.default_ext = "*.txt";
+  request.initial_name = doc_->title();
+  request.filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+  if (!DatabaseInMemory()) {
+    platform::ShowMessage("Nothing to save!", platform::MB_OK);
+    return;
+  }
+  const std::optional<std::string> chosen = platform::ShowFileDialog(request);
+  if (!chosen || !AskOverwrite(*chosen)) return;
+  ZelmorixView* view = GetRightPane();
+  if (view == nullptr) return;
+  if (view->ExportVisibleChannels(*chosen, doc_->file_name()) == kExportCannotCreate) {
+    platform::ShowMessage("Error: Cannot write " + *chosen, platform::MB_ICONEXCLAMATION);
+  }
+}
+
+void MainFrame::OnOptions(wxCommandEvent&) { ShowOptionsDialog(this); }
+
+void MainFrame::OnViewToolBar(wxCommandEvent&) {
+  if (wxToolBar* bar = GetToolBar()) {
+    bar->Show(!bar->IsShown());
+    SendSizeEvent();
+  }
+}
+
+void MainFrame::OnUpdateViewToolBar(wxUpdateUIEvent& event) {
+  event.Check(GetToolBar() != nullptr && GetToolBar()->IsShown());
+}
+
+void MainFrame::OnViewStatusBar(wxCommandEvent&) {
+  if (wxStatusBar* bar = GetStatusBar()) {
+    bar->Show(!bar->IsShown());
+    SendSizeEvent();
+  }
+}
+
+void MainFrame::OnUpdateViewStatusBar(wxUpdateUIEvent& event) {
+  event.Check(GetStatusBar() != nullptr && GetStatusBar()->IsShown());
+}
+
+void MainFrame::OnNextPane(wxCommandEvent&) {
+  // Two panes: the next and the previous one are the same, the other one.
+  wxWindow* focus = FindFocus();
+  wxWindow* target = focus == left_->tree() ? static_cast<wxWindow*>(right_->list()) : left_->tree();
+  target->SetFocus();
+  GetDocumentManager()->ActivateView(target == left_->tree() ? static_cast<wxView*>(left_) : right_);
+}
+
+void MainFrame::OnRecentFile(wxCommandEvent& event) {
+  const size_t index = static_cast<size_t>(event.GetId() - ID_FILE_MRU_FIRST);
+  if (history_ == nullptr || index >= history_->GetCount()) return;
+  const std::string path = PathFromWx(history_->GetHistoryFile(index));
+  // Only a failed load drops the entry; a question answered with Cancel keeps it.
+  if (!doc_->SaveModified()) return;
+  if (!doc_->OpenDocumentFile(path, false)) {
+    if (index < history_->GetCount() && PathFromWx(history_->GetHistoryFile(index)) == path)
+      history_->RemoveFileFromHistory(index);
+  }
+  RefreshRecentFileMenu();
+}
+
+void MainFrame::OnUpdateRecentFile(wxUpdateUIEvent& event) {
+  // The "Recent File" placeholder of an empty list stays disabled.
+  const size_t index = static_cast<size_t>(event.GetId() - ID_FILE_MRU_FIRST);
+  event.Enable(history_ != nullptr && index < history_->GetCount());
+}
+
+void MainFrame::OnMenuOpen(wxMenuEvent& event) {
+  if (event.GetMenu() == file_menu_) RefreshRecentFileMenu();
+  event.Skip();
+}
+
+void MainFrame::RefreshRecentFileMenu() {
+  if (file_menu_ == nullptr) return;
+  for (int id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id) {
+    while (wxMenuItem* old = file_menu_->FindChildItem(id)) file_menu_->Destroy(old);
+  }
+  // The entries stand between the two separators, after Save As.
+  size_t pos = 4;
+  const size_t count = history_ != nullptr ? history_->GetCount() : 0;
+  if (count == 0) {
+    file_menu_->Insert(pos, ID_FILE_MRU_FIRST, "Recent File", CommandTexts(ID_FILE_MRU_FIRST).prompt);
+    file_menu_->Enable(ID_FILE_MRU_FIRST, false);
+    return;
+  }
+  for (size_t i = 0; i < count && i < 4; ++i) {
+    wxString name = history_->GetHistoryFile(i);
+    name.Replace("&", "&&");
+    file_menu_->Insert(pos + i, ID_FILE_MRU_FIRST + static_cast<int>(i),
+                       wxString::Format("&%d %s", static_cast<int>(i + 1), name),
+                       CommandTexts(ID_FILE_MRU_FIRST).prompt);
+  }
+}
+
+void MainFrame::AcceptDroppedFiles() { SetDropTarget(new DropTarget(this)); }
+
+void MainFrame::OnDropFiles(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  // Only the first file counts, and only a file on this machine.
+  const std::string path = LocalDroppedPath(paths.front());
+  if (path.empty()) return;
+  doc_->OpenDroppedFile(path);
+}
+
+// A dropped name as a local path: a plain absolute path, or a file:// URL of
+// this machine; anything else gives an empty text.
+std::string LocalDroppedPath(const std::string& dropped) {
+  std::string path = dropped;
+  if (path.rfind("file://", 0) == 0) {
+    path = PathFromWx(wxFileName::URLToFileName(PathToWx(dropped)).GetFullPath());
+  } else if (path.find("://") != std::string::npos) {
+    return {};
+  }
+  if (path.empty() || path[0] != '/') return {};
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return path;
+}

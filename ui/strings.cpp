@@ -1,0 +1,47 @@
+#include "ui/strings.h"
+
+#include "ui/command_ids.h"
+
+CommandText CommandTexts(int id) {
+  // The prompt before "\n", the tooltip after it.
+  const char* text = "";
+  switch (id) {
+    case ID_TV_RADIO: text = "Show TV & radio programs.\nTV & Radio Programs"; break;
+    case ID_TV: text = "Show TV programs only.\nTV Programs"; break;
+    case ID_RADIO: text = "Show radio programs only.\nRadio Programs"; break;
+    case ID_DOWNLOAD:
+      text = "Load database from Set Top Box to PC.\nLoad database from Set Top Box to PC.";
+      break;
+    case ID_UPLOAD:
+      text = "Load database from PC to Set Top Box.\nLoad database from PC to Set Top Box.";
+      break;
+    case ID_LOAD_SOFTWARE:
+      text = "Load main software (binary files) from PC.\nLoad Software from PC";
+      break;
+    case ID_ABOUT_DATABASE: text = "Display database information\nAbout Database"; break;
+    case ID_EDIT_DELETE: text = "Delete selected Item\nDelete"; break;
+    case ID_CONVERT_TO_TEXT:
+      text = "Converts currently visible channels to text file.\nConverts to text file";
+      break;
+    case ID_FILE_OPEN: text = "Open an existing document\nOpen"; break;
+    case ID_FILE_SAVE: text = "Save the active document\nSave"; break;
+    case ID_FILE_SAVE_AS: text = "Save the active document with a new name\nSave As"; break;
+    case ID_EDIT_COPY: text = "Copy the selection and put it on the Clipboard\nCopy"; break;
+    case ID_EDIT_CUT: text = "Cut the selection and put it on the Clipboard\nCut"; break;
+    case ID_EDIT_PASTE: text = "Insert Clipboard contents\nPaste"; break;
+    case ID_EDIT_UNDO: text = "Undo the last action\nUndo"; break;
+    case ID_APP_EXIT: text = "Quit the application; prompts to save documents\nExit"; break;
+    case ID_APP_ABOUT: text = "Display program information, version number and copyright\nAbout"; break;
+    case ID_VIEW_TOOLBAR: text = "Show or hide the toolbar\nToggle ToolBar"; break;
+    case ID_VIEW_STATUS_BAR: text = "Show or hide the status bar\nToggle StatusBar"; break;
+    case ID_NEXT_PANE: text = "Switch to the next window pane\nNext Pane"; break;
+    case ID_PREV_PANE: text = "Switch back to the previous window pane\nPrevious Pane"; break;
+    default:
+      if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) text = "Open this document";
+      break;
+  }
+  const std::string all = text;
+  const std::size_t nl = all.find('\n');
+  if (nl == std::string::npos) return {all, std::string()};
+  return {all.substr(0, nl), all.substr(nl + 1)};
+}

@@ -1,0 +1,62 @@
+#include "ui/text_export.h"
+
+#include "database/edit_state.h"
+#include "platform/atomic_file.h"
+
+namespace {
+
+constexpr std::array<std::size_t, kChannelColumns> kFieldWidth = {6, 16, 6, 16, 16, 13, 11, 5, 4, 10};
+constexpr const char* kHeader =
+    "Ch No|Channel Name   |Stat.|Provider       |Satellite      |Tr.Frequency|Symbolrate|Pol.|Fec|FAVs     |";
+
+std::string ModeText(std::uint32_t filter) {
+  if (filter & VF_RADIO) return "[RADIO DISPLAY MODE]";
+  if (filter & VF_TV) return "[TV DISPLAY MODE]";
+  if (filter & VF_TV_RADIO) return "[TV/RADIO DISPLAY MODE]";
+  return "";
+}
+
+}  // namespace
+
+std::string ExportSelectionTitle(const std::string& sel_item, const std::string& sel_parent) {
+  if (sel_item == "Favs") return "Content of all Favs";
+  if (sel_parent == "Providers") return "Contents of provider " + sel_item;
+  if (sel_item == "Providers") return "Contents of all providers";
+  if (sel_item == "Satellites") return "Contents of all channels in database";
+  if (sel_parent == "Satellites") return "Contents of all channels from " + sel_item + " satellite";
+  return "Contents of all channels from " + sel_parent + " satellite of " + sel_item + " transponder.";
+}
+
+std::string FormatChannelExport(const ExportInput& input, int* result) {
+  std::string out = ExportSelectionTitle(input.sel_item, input.sel_parent);
+  out += ", extracted from " + input.file_name + " file. " + ModeText(input.view_filter) + "\n";
+  out += std::string(103, '_') + "\n";
+  out += std::string(kHeader) + "\n";
+  out += std::string(103, '-') + "\n";
+  if (!input.rows.empty() && input.rows[0][COL_NAME] == kNoChannelsText) {
+    out += "      ---NO CHANNELS---\n";
+    *result = kExportNoChannels;
+    return out;
+  }
+  for (const auto& row : input.rows) {
+    for (int c = 0; c < kChannelColumns; ++c) {
+      const std::size_t width = kFieldWidth[static_cast<std::size_t>(c)];
+      // The list hands out at most 31 characters of a text.
+      std::string field = row[static_cast<std::size_t>(c)].substr(0, 31);
+      field.resize(width - 1, ' ');
+      out += field;
+      out += ',';
+    }
+    out += '\n';
+  }
+  *result = kExportWritten;
+  return out;
+}
+
+int WriteChannelExport(const std::string& path, const ExportInput& input) {
+  int result = kExportWritten;
+  const std::string text = FormatChannelExport(input, &result);
+  const platform::ByteRange bytes{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  if (!platform::WriteFileAtomically(path, {bytes})) return kExportCannotCreate;
+  return result;
+}

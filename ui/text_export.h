@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/channel_rows.h"
+
+// The text export of the visible channel list: a title line naming the tree
+// selection, the database file and the TV/radio mode, three head lines, then
+// one fixed-width line of ten comma-closed fields per row. Lines end with LF.
+
+inline constexpr int kExportWritten = 0;
+inline constexpr int kExportCannotCreate = -1;
+inline constexpr int kExportNoChannels = -2;
+
+struct ExportInput {
+  std::string sel_item;    // g_selItemName
+  std::string sel_parent;  // g_selParentName
+  std::uint32_t view_filter = 0;
+  std::string file_name;   // the document's file name
+  // The texts of every row as the list shows them, or one placeholder row.
+  std::vector<std::array<std::string, kChannelColumns>> rows;
+};
+
+// The title line's selection part.
+std::string ExportSelectionTitle(const std::string& sel_item, const std::string& sel_parent);
+// The whole file's content; *result gets kExportWritten or kExportNoChannels.
+std::string FormatChannelExport(const ExportInput& input, int* result);
+// Writes the export to path: kExportWritten, kExportNoChannels, or
+// kExportCannotCreate when the file cannot be written (no file is left).
+int WriteChannelExport(const std::string& path, const ExportInput& input);

@@ -1,0 +1,92 @@
+#include "ui/wx_presenters.h"
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+long MessageBoxStyle(unsigned type) {
+  long style = 0;
+  switch (type & 0xF) {
+    case platform::MB_OKCANCEL: style = wxOK | wxCANCEL; break;
+    case platform::MB_YESNOCANCEL: style = wxYES_NO | wxCANCEL; break;
+    case platform::MB_YESNO: style = wxYES_NO; break;
+    default: style = wxOK; break;
+  }
+  switch (type & 0xF0) {
+    case platform::MB_ICONERROR: style |= wxICON_ERROR; break;
+    case platform::MB_ICONQUESTION: style |= wxICON_QUESTION; break;
+    case platform::MB_ICONEXCLAMATION: style |= wxICON_EXCLAMATION; break;
+    case platform::MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
+    default: style |= wxICON_NONE; break;
+  }
+  return style;
+}
+
+int WxMessagePresenter::Show(const std::string& text, unsigned type, unsigned) {
+  wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+  wxMessageDialog dialog(parent, wxString::FromUTF8(text), platform::kAppCaption, MessageBoxStyle(type));
+  switch (dialog.ShowModal()) {
+    case wxID_YES: return platform::IDYES;
+    case wxID_NO: return platform::IDNO;
+    case wxID_CANCEL: return platform::IDCANCEL;
+    default: return platform::IDOK;
+  }
+}
+
+std::optional<std::string> WxFileDialogPresenter::Show(const platform::FileDialogRequest& request) {
+  wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+  long style = request.save ? wxFD_SAVE : wxFD_OPEN;
+  if (!request.save && request.must_exist) style |= wxFD_FILE_MUST_EXIST;
+  const wxString title = request.title.empty()
+                             ? wxString(request.save ? "Save As" : "Open")
+                             : wxString::FromUTF8(request.title);
+  // A "*.qcf" initial name is a filter hint, not a name to offer.
+  const wxString initial = request.initial_name.find('*') != std::string::npos
+                               ? wxString()
+                               : PathToWx(request.initial_name);
+  wxFileDialog dialog(parent, title, wxString(), initial, wxString::FromUTF8(request.filter), style);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  const std::string path = PathFromWx(dialog.GetPath());
+  return request.save ? WithDefaultExtension(path, request.default_ext) : path;
+}
+
+std::string WithDefaultExtension(const std::string& path, const std::string& default_ext) {
+  std::string ext = default_ext.rfind("*.", 0) == 0 ? default_ext.substr(2) : default_ext;
+  if (ext.empty()) return path;
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return name.find('.') == std::string::npos ? path + "." + ext : path;
+}
+
+std::string WxProfile::GetString(const std::string& section, const std::string& key,
+                                 const std::string& fallback) const {
+  wxString value;
+  if (!config_->Read("/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key), &value))
+    return fallback;
+  return value.utf8_string();
+}
+
+void WxProfile::SetString(const std::string& section, const std::string& key, const std::string& value) {
+  config_->Write("/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key), wxString::FromUTF8(value));
+  config_->Flush();
+}
+
+wxString ToWx(const std::string& bytes) { return wxString(bytes.data(), wxConvISO8859_1, bytes.size()); }
+
+std::string FromWx(const wxString& text) {
+  const wxCharBuffer buf = text.mb_str(wxConvISO8859_1);
+  return std::string(buf.data(), buf.length());
+}
+
+wxString PathToWx(const std::string& path) {
+  wxString s(path.data(), *wxConvFileName, path.size());
+  // A name that is not valid in the file-name encoding still round-trips.
+  if (s.empty() && !path.empty()) s = ToWx(path);
+  return s;
+}
+
+std::string PathFromWx(const wxString& path) {
+  const wxCharBuffer buf = path.mb_str(*wxConvFileName);
+  if (buf.data() == nullptr || (buf.length() == 0 && !path.empty())) return FromWx(path);
+  return std::string(buf.data(), buf.length());
+}

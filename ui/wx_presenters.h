@@ -1,0 +1,55 @@
+#pragma once
+
+#include <wx/fileconf.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/app_profile.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+
+class wxWindow;
+
+// Message boxes as modal wx dialogs with the program's caption, the buttons
+// and the icon of the box type.
+class WxMessagePresenter : public platform::MessagePresenter {
+ public:
+  int Show(const std::string& text, unsigned type, unsigned helpId) override;
+};
+
+// The wx style flags of a box type (buttons and icon).
+long MessageBoxStyle(unsigned type);
+
+// File dialogs as wxFileDialog. The overwrite question is the program's own
+// (see AskOverwrite), so the dialog never asks it.
+class WxFileDialogPresenter : public platform::FileDialogPresenter {
+ public:
+  std::optional<std::string> Show(const platform::FileDialogRequest& request) override;
+};
+
+// A save dialog's choice with the default extension ("qcf" or "*.qcf")
+// added when the chosen file name has no extension of its own.
+std::string WithDefaultExtension(const std::string& path, const std::string& default_ext);
+
+// The application profile in a wxFileConfig; sections are groups.
+class WxProfile : public platform::AppProfile {
+ public:
+  explicit WxProfile(wxConfigBase* config) : config_(config) {}
+  std::string GetString(const std::string& section, const std::string& key,
+                        const std::string& fallback) const override;
+  void SetString(const std::string& section, const std::string& key,
+                 const std::string& value) override;
+
+ private:
+  wxConfigBase* config_;
+};
+
+// Texts of paths and names: the bytes of the database and of file names as
+// wx strings and back, without loss.
+wxString ToWx(const std::string& bytes);
+std::string FromWx(const wxString& text);
+// A file-system path as wx string and back (in the file-name encoding).
+wxString PathToWx(const std::string& path);
+std::string PathFromWx(const wxString& path);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <wx/app.h>
+
+#include <memory>
+
+class EditorSession;
+
+// The application object: starts the session with the command line, shows
+// the about box and ends the session after the main loop.
+class ZelmorixApp : public wxApp {
+ public:
+  ZelmorixApp();
+  ~ZelmorixApp() override;
+  bool OnInit() override;
+  int OnExit() override;
+
+ private:
+  void OnAppAbout(wxCommandEvent& event);
+  std::unique_ptr<EditorSession> session_;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+// The about box of the program.
+void ShowAboutBox(wxWindow* parent);

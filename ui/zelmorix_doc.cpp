@@ -1,0 +1,260 @@
+#include "ui/zelmorix_doc.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "database/edit_state.h"
+#include "database/editor_config.h"
+#include "database/stb_database.h"
+#include "platform/file_association.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+#include "ui/command_ids.h"
+#include "ui/config_file.h"
+#include "ui/path_names.h"
+#include "ui/strings.h"
+#include "ui/ui_state.h"
+#include "ui/view_base.h"
+#include "ui/wx_presenters.h"
+
+using platform::ShowMessage;
+
+wxBEGIN_EVENT_TABLE(ZelmorixDoc, wxDocument)
+  EVT_MENU(ID_FILE_OPEN, ZelmorixDoc::OnFileOpen)
+  EVT_MENU(ID_FILE_SAVE, ZelmorixDoc::OnFileSave)
+  EVT_UPDATE_UI(ID_FILE_SAVE, ZelmorixDoc::OnUpdateFileSave)
+  EVT_MENU(ID_FILE_SAVE_AS, ZelmorixDoc::OnFileSaveAs)
+  EVT_MENU(ID_ABOUT_DATABASE, ZelmorixDoc::OnAboutDatabase)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+bool DatabaseInMemory() { return g_fileLoaded == 1 || g_downloaded == 1; }
+
+platform::FileDialogRequest DatabaseDialog(bool save) {
+  platform::FileDialogRequest request;
+  request.save = save;
+  request.default_ext = save ? "*.qcf" : "";
+  request.initial_name = "*.qcf";
+  request.filter = kDatabaseFilter;
+  request.must_exist = !save;
+  return request;
+}
+
+void OpenFailed() { ShowMessage("Error: Open failed", platform::MB_ICONEXCLAMATION); }
+void SaveFailed() { ShowMessage("Error: Save failed!", platform::MB_ICONEXCLAMATION); }
+
+}  // namespace
+
+bool AskOverwrite(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return true;
+  return ShowMessage(path + " already exists.\nDo you want to replace it?",
+                     platform::MB_YESNO | platform::MB_ICONEXCLAMATION) == platform::IDYES;
+}
+
+ZelmorixDoc::ZelmorixDoc(const DocumentSettings& settings) {
+  ReadConfigFile(settings.config_path);
+  if ((g_config.flags & CFG_OPEN_LAST) && g_config.last_file[0] != '\0') {
+    const std::string last = g_config.last_file;
+    if (g_database.Load(last) == 0) {
+      TakeNames(last);
+      g_fileLoaded = 1;
+      g_rebuildTree = 1;
+      SetDocTitle(m_title);
+    } else {
+      ShowMessage("Open last edited failed", platform::MB_OK);
+      m_fileName.clear();
+      m_ext.clear();
+      m_path.clear();
+      m_title = kNewDocumentTitle;
+    }
+  } else {
+    m_ext = "qcf";
+    m_fileName = "Untitled.qcf";
+    m_path.clear();
+    m_title = kNewDocumentTitle;
+    g_fileLoaded = 0;
+  }
+  g_downloaded = 0;
+  if (!settings.data_dir.empty()) {
+    platform::WriteFileAssociation(settings.data_dir, settings.executable, settings.refresh_caches);
+  }
+}
+
+void ZelmorixDoc::TakeNames(const std::string& path) {
+  const PathNames names = SplitPathName(path);
+  m_path = path;
+  m_ext = names.ext;
+  m_fileName = names.file_name;
+  m_title = names.title;
+}
+
+void ZelmorixDoc::SetDocTitle(const std::string& title) {
+  m_shownTitle = title;
+  wxDocument::SetTitle(ToWx(title));
+  if (on_title_changed) on_title_changed(title);
+}
+
+bool ZelmorixDoc::DeleteContents() {
+  SetDocTitle(m_title);
+  return wxDocument::DeleteContents();
+}
+
+bool ZelmorixDoc::OnNewDocument() {
+  DeleteContents();
+  Modify(false);
+  return true;
+}
+
+void ZelmorixDoc::SetChanged(wxView* sender) {
+  Modify(true);
+  UpdateAllViews(sender);
+}
+
+void ZelmorixDoc::AddToRecentFileList(const std::string& path) {
+  if (wxDocManager* manager = GetDocumentManager()) manager->AddFileToHistory(PathToWx(path));
+}
+
+void ZelmorixDoc::InitialUpdateViews() {
+  for (wxView* view : GetViewsVector()) {
+    if (auto* v = dynamic_cast<ViewBase*>(view)) v->OnInitialUpdate();
+  }
+}
+
+bool ZelmorixDoc::AskSaveBeforeReplace() {
+  if (!IsModified()) return true;
+  const int answer = ShowMessage(m_fileName + " not saved!\nSave it now?",
+                                 platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION);
+  if (answer == platform::IDCANCEL) return false;
+  if (answer == platform::IDYES) {
+    // A database whose save failed or was cancelled is never replaced.
+    return FileSave() && !IsModified();
+  }
+  return true;
+}
+
+bool ZelmorixDoc::FileOpen() {
+  if (!AskSaveBeforeReplace()) return false;
+  const std::optional<std::string> chosen = platform::ShowFileDialog(DatabaseDialog(false));
+  if (!chosen) return false;
+  if (g_database.Load(*chosen) != 0) {
+    OpenFailed();
+    return false;
+  }
+  TakeNames(*chosen);
+  g_fileLoaded = 1;
+  g_downloaded = 0;
+  g_rebuildTree = 1;
+  SetDocTitle(m_fileName);
+  g_clipboard.clear();
+  Modify(false);
+  AddToRecentFileList(m_path);
+  UpdateAllViews();
+  return true;
+}
+
+bool ZelmorixDoc::OpenDocument(const std::string& path) {
+  if (g_database.Load(path) != 0) {
+    OpenFailed();
+    return false;
+  }
+  DeleteContents();
+  Modify(false);
+  TakeNames(path);
+  g_fileLoaded = 1;
+  UpdateAllViews();
+  g_rebuildTree = 1;
+  return true;
+}
+
+bool ZelmorixDoc::OnOpenDocument(const wxString& path) { return OpenDocument(PathFromWx(path)); }
+
+bool ZelmorixDoc::OpenDocumentFile(const std::string& path, bool ask) {
+  if (ask && !SaveModified()) return false;
+  if (!OpenDocument(path)) return false;
+  SetFilename(PathToWx(path), false);
+  SetDocTitle(m_fileName);
+  AddToRecentFileList(path);
+  InitialUpdateViews();
+  return true;
+}
+
+bool ZelmorixDoc::OpenDroppedFile(const std::string& path) {
+  if (!AskSaveBeforeReplace()) return false;
+  if (g_database.Load(path) != 0) {
+    OpenFailed();
+    return false;
+  }
+  g_fileLoaded = 1;
+  g_rebuildTree = 1;
+  m_path = path;
+  const std::size_t slash = path.rfind('/');
+  m_fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+  SetDocTitle(m_fileName);
+  Modify(false);
+  AddToRecentFileList(path);
+  UpdateAllViews();
+  return true;
+}
+
+bool ZelmorixDoc::FileSave() {
+  if (g_fileLoaded == 0 || g_downloaded == 1) return FileSaveAs();
+  if (g_database.Save(m_path) != 0) {
+    SaveFailed();
+    return false;
+  }
+  Modify(false);
+  return true;
+}
+
+bool ZelmorixDoc::FileSaveAs() {
+  if (!DatabaseInMemory()) {
+    ShowMessage("Nothing to save!", platform::MB_OK);
+    return false;
+  }
+  const std::optional<std::string> chosen = platform::ShowFileDialog(DatabaseDialog(true));
+  if (!chosen || !AskOverwrite(*chosen)) return false;
+  TakeNames(*chosen);
+  SetDocTitle(m_title);
+  if (g_database.Save(m_path) != 0) {
+    SaveFailed();
+    return false;
+  }
+  g_fileLoaded = 1;
+  g_downloaded = 0;
+  Modify(false);
+  AddToRecentFileList(m_path);
+  return true;
+}
+
+bool ZelmorixDoc::SaveModified() {
+  if (!DatabaseInMemory() || !IsModified()) {
+    Modify(false);
+    return true;
+  }
+  const int answer = ShowMessage("Save changes to: " + m_fileName, platform::MB_YESNOCANCEL);
+  if (answer == platform::IDCANCEL) return false;
+  if (answer == platform::IDNO) {
+    Modify(false);
+    return true;
+  }
+  if (g_downloaded == 1) return FileSaveAs();
+  if (g_database.Save(m_path) != 0) {
+    SaveFailed();
+    return false;
+  }
+  Modify(false);
+  return true;
+}
+
+void ZelmorixDoc::AboutDatabase() {
+  if (!DatabaseInMemory()) {
+    ShowMessage("No database loaded/opened", platform::MB_OK);
+    return;
+  }
+  g_database.ShowInfo();
+}
+
+void ZelmorixDoc::OnUpdateFileSave(wxUpdateUIEvent& event) { event.Enable(DatabaseInMemory()); }
