@@ -1,10 +1,12 @@
 #include "database/database_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "database/edit_state.h"
 #include "database/editor_config.h"
 #include "database/stb_database.h"
 #include "platform/atomic_file.h"
@@ -36,6 +38,14 @@ void purge_unused_providers(all_tables_block& b) {
     std::uint8_t* r = b.program(i);
     const std::uint16_t p = st_program::provider_index.get(r);
     st_program::provider_index.set(r, static_cast<std::uint16_t>(p - removed_below[std::min<std::size_t>(p, count)]));
+  }
+  // Cut and copied programs keep naming their providers; one whose provider
+  // was removed names none, so that a paste refuses it rather than putting
+  // the program under another provider.
+  for (program_info& info : g_clipboard) {
+    const std::uint16_t p = info.provider_index;
+    if (p >= count) continue;
+    info.provider_index = used[p] ? static_cast<std::uint16_t>(p - removed_below[p]) : 0xFFFF;
   }
 
   // Names move down one slot per removed provider, as the receiver does it, so

@@ -310,22 +310,20 @@ void place_programs(all_tables_block& b, std::size_t at, const program_list& lis
 }
 
 // n programs went in at `at`: references to the programs behind them follow.
-// During a move the favourite lists and the moved records keep their old
-// indexes (the drop renumbers the lists all at once); the clipboard follows
-// every program insert and delete, moves included, as the take-out's deletes
-// lowered its indexes.
+// During a move the favourite lists, the clipboard and the moved records keep
+// the indexes they had before the take-out: the drop has already renumbered
+// the lists and the clipboard all at once for the programs as they stand
+// after this insert.
 void renumber_after_table_insert(all_tables_block& b, std::size_t at, std::size_t n,
                                  program_list& list) {
-  if (n == 0) return;
+  if (n == 0 || g_moveActive != 0) return;
   const auto index = static_cast<std::uint32_t>(at);
   const auto raise = static_cast<std::uint32_t>(n);
-  if (g_moveActive == 0) {
-    shift_fav_refs_from(b, index, raise);
-    for (program_info& r : list) {
-      if (r.source_index >= static_cast<std::int64_t>(at)) r.source_index += static_cast<std::int32_t>(n);
-    }
+  shift_fav_refs_from(b, index, raise);
+  for (program_info& r : list) {
+    if (r.source_index >= static_cast<std::int64_t>(at)) r.source_index += static_cast<std::int32_t>(n);
   }
-  if (g_moveActive != 0 || &list != &g_clipboard) shift_clipboard_refs_from(index, raise);
+  if (&list != &g_clipboard) shift_clipboard_refs_from(index, raise);
 }
 
 // ---------------------------------------------------------------------------

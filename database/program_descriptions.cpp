@@ -157,6 +157,12 @@ int get_program_info(const all_tables_block& b, std::uint32_t view_flags, std::u
 
   copy_program_fields(b, p, info);
   const std::uint8_t* r = b.program(p);
+  // The program's own rows, besides the copies: when a moved program comes
+  // back, the list insert keeps it on these rows as long as they still hold
+  // what the copies say, rather than on the first provider of the same name
+  // or the first transponder of the same values.
+  info.provider_index = st_program::provider_index.get(r);
+  info.ts_index = st_program::ts_index.get(r);
   copy_provider_name(b, st_program::provider_index.get(r), info);
 
   // A transponder index beyond the table in use names no transponder, hence

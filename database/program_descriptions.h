@@ -10,8 +10,8 @@ namespace db {
 
 // Describes the program at a row of the program table (view_flags 0) or of the
 // favourite list named by view_flags, with copies of its provider, satellite
-// and transponder. 0; -3 beyond the program table; -2 its transponder names no
-// satellite.
+// and transponder and its provider and transponder indexes. 0; -3 beyond the
+// program table; -2 its transponder names no satellite.
 int get_program_info(const all_tables_block& b, std::uint32_t view_flags, std::uint32_t position,
                      program_info& info);
 

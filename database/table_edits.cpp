@@ -142,10 +142,12 @@ int delete_program_row(all_tables_block& b, std::uint32_t index) {
   b.close_slot(table::programs, index, count);
   b.set_program_count(static_cast<std::uint16_t>(count - 1));
   if (index < b.tv_count()) b.set_tv_count(static_cast<std::uint16_t>(b.tv_count() - 1));
-  dec_clipboard_refs_from(index);
-  // During a drag-and-drop move the lists keep their old indexes; the drop
-  // renumbers them all at once (table TBL_SAT).
+  // During a drag-and-drop move the lists and the clipboard keep their old
+  // indexes; the drop renumbers them all at once (table TBL_SAT). Lowering a
+  // clipboard record that names a moved program would leave it naming
+  // another one.
   if (g_moveActive == 1) return RES_OK;
+  dec_clipboard_refs_from(index);
   for (std::size_t k = 0; k < kFavLists; ++k) {
     remove_every_entry_of(b, k, index, [&b, k](std::size_t j) { return j < b.fav_tv_count(k); });
   }
@@ -265,13 +267,24 @@ void add_to_sat_ts_count(all_tables_block& b, std::uint8_t sat, int delta) {
   st_sat::ts_count.set(s, static_cast<std::uint16_t>(n + delta));
 }
 
-// Applies renumber to the ts_index of every program.
+// A clipboard transponder reference that names no transponder: a paste
+// refuses such a record instead of putting the program on another one.
+constexpr std::uint16_t kNoTransponder = 0xFFFF;
+
+// Applies renumber to the ts_index of every program and of every clipboard
+// record, so that cut and copied programs keep naming their transponders.
+// A clipboard record on the deleted transponder (when one was deleted) is
+// left naming none.
 template <typename Renumber>
-void renumber_ts_refs(all_tables_block& b, Renumber renumber) {
+void renumber_ts_refs(all_tables_block& b, Renumber renumber, std::int64_t deleted = -1) {
   const std::size_t count = b.program_count();
   for (std::size_t i = 0; i < count; ++i) {
     std::uint8_t* p = b.program(i);
     st_program::ts_index.set(p, renumber(st_program::ts_index.get(p)));
+  }
+  for (program_info& info : g_clipboard) {
+    if (info.ts_index >= kMaxTransponders) continue;
+    info.ts_index = info.ts_index == deleted ? kNoTransponder : renumber(info.ts_index);
   }
 }
 
@@ -321,9 +334,9 @@ int delete_ts(all_tables_block& b, std::uint32_t index) {
   add_to_sat_ts_count(b, st_ts::sat_id.get(b.ts(index)), -1);
   b.close_slot(table::transponders, index, count);
   b.set_ts_count(static_cast<std::uint16_t>(count - 1));
-  renumber_ts_refs(b, [index](std::uint16_t v) {
-    return v > index ? static_cast<std::uint16_t>(v - 1) : v;
-  });
+  renumber_ts_refs(
+      b, [index](std::uint16_t v) { return v > index ? static_cast<std::uint16_t>(v - 1) : v; },
+      index);
   return RES_OK;
 }
 
@@ -406,10 +419,10 @@ int add_program_to_list(all_tables_block& b, std::uint32_t k, const table_record
 // Favourite renumbering after a drag-and-drop move (table TBL_SAT).
 //
 // The moved programs have left the table while g_moveActive was set, so the
-// lists still hold the old indexes; g_moveList names them by their old index,
-// ascending. Each entry keeps its place in its list and is given the index its
-// program will have once the moved programs are inserted at the drop index in
-// list order.
+// lists and the clipboard still hold the old indexes; g_moveList names them
+// by their old index, ascending. Each entry keeps its place in its list and
+// is given the index its program will have once the moved programs are
+// inserted at the drop index in list order; so is each clipboard record.
 
 // Old indexes of the moved programs, in list order, read once: the records
 // themselves are large.
@@ -439,13 +452,13 @@ std::int64_t moved_place(const std::vector<std::int64_t>& sources, std::int64_t 
   return -1;
 }
 
-std::uint16_t renumbered_entry(const std::vector<std::int64_t>& sources, std::int64_t drop,
-                               std::uint16_t old_entry) {
+std::int64_t renumbered_entry(const std::vector<std::int64_t>& sources, std::int64_t drop,
+                              std::int64_t old_entry) {
   const std::int64_t place = moved_place(sources, old_entry);
-  if (place >= 0) return static_cast<std::uint16_t>(drop + place);
+  if (place >= 0) return drop + place;
   const std::int64_t closed = old_entry - moved_below(sources, old_entry);
   const auto n = static_cast<std::int64_t>(sources.size());
-  return static_cast<std::uint16_t>(closed >= drop ? closed + n : closed);
+  return closed >= drop ? closed + n : closed;
 }
 
 int renumber_favs_after_move(all_tables_block& b, std::uint32_t index) {
@@ -460,7 +473,14 @@ int renumber_favs_after_move(all_tables_block& b, std::uint32_t index) {
   for (std::size_t k = 0; k < kFavLists; ++k) {
     const std::size_t count = b.fav_count(k);
     for (std::size_t j = 0; j < count; ++j) {
-      b.set_fav_entry(k, j, renumbered_entry(sources, drop, b.fav_entry(k, j)));
+      b.set_fav_entry(k, j,
+                      static_cast<std::uint16_t>(renumbered_entry(sources, drop, b.fav_entry(k, j))));
+    }
+  }
+  // Clipboard source indexes name programs the same way; -1 (no program) stays.
+  for (program_info& info : g_clipboard) {
+    if (info.source_index >= 0) {
+      info.source_index = static_cast<std::int32_t>(renumbered_entry(sources, drop, info.source_index));
     }
   }
   return RES_OK;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "database/database_file.h"
+#include "database/edit_state.h"
 #include "database/editor_config.h"
 #include "database/stb_database.h"
 #include "tests/test_support.h"
@@ -157,6 +158,30 @@ TEST(PurgeProviders, DanglingIndexesDropByEveryRemovedProvider) {
   EXPECT_EQ(db::read_name(b.provider(0)), "A");
   EXPECT_EQ(db::st_program::provider_index.get(b.program(0)), 0);
   EXPECT_EQ(db::st_program::provider_index.get(b.program(1)), 5);
+}
+
+// The clipboard's programs keep naming their providers across the purge; one
+// whose provider went names none, so that a paste refuses it.
+TEST(PurgeProviders, ClipboardProviderReferencesFollowThePurge) {
+  fixture::BlockBuilder builder(0x2001100A);
+  for (const char* name : {"P0", "P1", "P2", "P3"}) builder.add_provider(name);
+  builder.add_tv({1, 0, 0, 0, 0, 0, 0, "a"});
+  builder.add_tv({2, 2, 0, 0, 0, 0, 0, "b"});
+  builder.add_tv({3, 3, 0, 0, 0, 0, 0, "c"});
+  const std::vector<std::uint8_t> bytes = builder.block();
+  db::all_tables_block b(*db::layout_for_version(0x2001100A));
+  std::memcpy(b.data(), bytes.data(), b.size());
+  reset_edit_state();
+  for (std::uint16_t p : {0, 1, 2, 3, 9}) {
+    db::program_info info;
+    info.provider_index = p;
+    g_clipboard.push_back(info);
+  }
+  db::purge_unused_providers(b);
+  std::vector<std::uint16_t> got;
+  for (const db::program_info& info : g_clipboard) got.push_back(info.provider_index);
+  EXPECT_EQ(got, (std::vector<std::uint16_t>{0, 0xFFFF, 1, 2, 9}));
+  reset_edit_state();
 }
 
 TEST(PurgeProviders, AllUsedChangesNothing) {

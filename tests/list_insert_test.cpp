@@ -225,8 +225,9 @@ TEST_F(ListInsert, TableInsertKeepsReferencesNamingTheSamePrograms) {
       EXPECT_EQ(list[0].source_index, 5);
     }
     EXPECT_EQ(list[1].source_index, 4);
-    // The clipboard follows every insert: the take-out's deletes lowered it.
-    EXPECT_EQ(g_clipboard[0].source_index, 7);
+    // The clipboard follows an insert; during a move the drop has renumbered
+    // it already.
+    EXPECT_EQ(g_clipboard[0].source_index, move_active == 0 ? 7 : 5);
     EXPECT_EQ(g_clipboard[1].source_index, 4);
     EXPECT_EQ(g_clipboard[2].source_index, -1);
 

@@ -119,13 +119,15 @@ db::all_tables_block engine_block(const std::vector<std::uint8_t>& bytes, std::u
   return b;
 }
 
-// What the table form writes for program 0 of the fixture: its own fields, its
-// provider's name, satellite 1 (id 44, not the id-300 satellite before it)
-// and transponder 0, and its marks in "Fav 1" and "Fav 2".
+// What the table form writes for program 0 of the fixture: its own fields and
+// indexes, its provider's name, satellite 1 (id 44, not the id-300 satellite
+// before it) and transponder 0, and its marks in "Fav 1" and "Fav 2".
 program_info expected_description_of_program_0() {
   program_info e = prefilled();
   e.is_tv = 1;
   e.service_id = 0x0101;
+  e.provider_index = 1;
+  e.ts_index = 0;
   e.video_pid = 0x200;
   e.audio_pid = 0x201;
   e.pcr_pid = 0x202;
@@ -286,8 +288,8 @@ TEST_F(ProgramDescriptions, FavouriteFormDescribesLikeTheTableForm) {
 }
 
 // Without a satellite the description stops with -2: the program's own fields
-// and its provider name are written, the satellite and transponder copies and
-// the marks are not.
+// and indexes and its provider name are written, the satellite and transponder
+// copies and the marks are not.
 TEST_F(ProgramDescriptions, NoSatelliteGivesMinusTwoAfterTheProgramFields) {
   const struct {
     std::uint32_t program;
@@ -314,6 +316,8 @@ TEST_F(ProgramDescriptions, NoSatelliteGivesMinusTwoAfterTheProgramFields) {
     expected.pcr_pid = db::st_program::pcr_pid.get(r);
     expected.flags = db::st_program::flags.get(r);
     expected.name = raw16(bytes_, off_.programs + 32 * c.program + 0xE);
+    expected.provider_index = db::st_program::provider_index.get(r);
+    expected.ts_index = db::st_program::ts_index.get(r);
     const std::size_t provider = db::st_program::provider_index.get(r);
     expected.provider_name = raw16(bytes_, off_.providers + 16 * provider);
     EXPECT_EQ(differences(info, expected), "");

@@ -519,9 +519,9 @@ const ProgramDelete kProgramDeletes[] = {
      {{1, 3}, {4, 6}}, {{3, 0}, {5}}, {{1, 1, 0}, {5, 5}}, {{2}, {4, 5, 6}}, {6, 1, 0, -1}},
     {7, 0, 5, {1000, 1001, 1002, 1003, 1004, 1005, 1006},
      {{0, 2, 4}, {5}}, {{4, 1}, {6}}, {{2, 2, 1}, {6, 6}}, {{3}, {5, 6}}, {6, 2, 1, -1}},
-    // During a move the lists keep their old indexes; the clipboard follows the table.
+    // During a move the lists and the clipboard keep their old indexes.
     {2, 1, 4, {1000, 1001, 1003, 1004, 1005, 1006, 1007},
-     {{0, 2, 4}, {5, 7}}, {{4, 1}, {6}}, {{2, 2, 1}, {6, 6}}, {{3}, {5, 6, 7}}, {6, 1, 1, -1}},
+     {{0, 2, 4}, {5, 7}}, {{4, 1}, {6}}, {{2, 2, 1}, {6, 6}}, {{3}, {5, 6, 7}}, {7, 2, 1, -1}},
 };
 
 TEST_P(EditsTest, ProgramDelete) {
@@ -781,6 +781,42 @@ TEST_P(EditsTest, TransponderDelete) {
                                  a.counter(fixture::Counter::Transponders), a.programs(0, 8)};
     for (std::size_t s = 0; s < 4; ++s) allowed.push_back(a.sat_ts_count(s));
     EXPECT_EQ(outside(allowed), "");
+  }
+}
+
+// Cut and copied programs keep naming their transponders while the table
+// changes under them; one whose transponder is deleted names none, so that a
+// paste refuses it instead of putting it on another transponder.
+TEST_P(EditsTest, ClipboardTransponderReferencesFollowTheTable) {
+  constexpr std::uint16_t kNone = 0xFFFF;
+  const Ids seeds = {2, 4, 5, 6, 7, 1500};
+  fixture::Transponder moved = kTs[5];
+  moved.frequency = 12000;
+  const struct {
+    const char* what;
+    int op;
+    std::uint32_t index;
+    table_record row;
+    Ids layout_b, others;
+  } cases[] = {
+      {"insert at 3", db::OP_INSERT, 9, ts_row({3, 0, 0, 2, 901, 2, 2, 10750, 22000}),
+       {2, 5, 6, 7, 8, 1500}, {2, 5, 6, 7, 8, 1500}},
+      {"delete 4", db::OP_DELETE, 4, {}, {2, kNone, 4, 5, 6, 1500}, {2, kNone, 4, 5, 6, 1500}},
+      {"frequency change of 5", db::OP_SET, 5, ts_row(moved), {2, 4, 7, 5, 6, 1500}, seeds},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(standard_block(GetParam()));
+    g_clipboard.clear();
+    for (std::uint16_t ts : seeds) {
+      db::program_info info;
+      info.ts_index = ts;
+      g_clipboard.push_back(info);
+    }
+    ASSERT_EQ(edit(db::TBL_TS, c.op, c.index, c.row), 0);
+    Ids got;
+    for (const db::program_info& info : g_clipboard) got.push_back(info.ts_index);
+    EXPECT_EQ(got, is_layout_b(GetParam()) ? c.layout_b : c.others);
   }
 }
 
