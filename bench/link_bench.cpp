@@ -1,14 +1,31 @@
 // Timing of the receiver link over the simulated receiver: how late the
-// read time-outs come, and how long one packet takes on an emulated line.
+// read time-outs come, how long one packet takes on an emulated line, and
+// the three transfers on a line emulated at 115200 baud in both directions.
 // Not a test: run build/bench/kvx_link_bench by hand and compare its figures
 // with the limits (a silent 1-byte read gives up after 51 ms, a 1029-byte
-// one after 1079 ms; a packet takes 89.3 ms at 115200 baud).
+// one after 1079 ms; a packet takes 89.3 ms at 115200 baud). Each transfer
+// reports "ratio": its measured time over the line time of the bytes it
+// exchanged plus the pauses and read time-outs its dialogue prescribes
+// (target at most 1.1); "expected_s" is that sum in seconds.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "database/editor_config.h"
+#include "database/stb_database.h"
+#include "link/progress_model.h"
+#include "link/transfer_status.h"
+#include "link/transfer_threads.h"
+#include "platform/message_box.h"
 #include "platform/serial_port.h"
+#include "tools/block_builder.h"
+#include "tools/receiver_dialogues.h"
 #include "tools/receiver_sim.h"
 
 namespace {
@@ -62,6 +79,121 @@ void BM_PacketOnTheLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PacketOnTheLine)->Arg(57600)->Arg(115200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+constexpr std::uint32_t kBaud = 115200;
+
+// Seconds that n bytes take on the line, 10 bit times each.
+double LineSeconds(std::size_t n) { return 10.0 * static_cast<double>(n) / kBaud; }
+
+// A receiver on a line emulated at 115200 baud in both directions, the
+// editor's port pointed at it.
+struct EmulatedLine {
+  EmulatedLine() {
+    receiver.SetBaud(kBaud);
+    platform::SerialPort::SetEmulatedLineRate(kBaud);
+    setenv("KVX7300EDIT_COM1", receiver.device_path().c_str(), 1);
+    g_config.port = 1;
+    g_config.baud = kBaud;
+  }
+  ~EmulatedLine() {
+    stop = true;
+    receiver.Join();
+    platform::SerialPort::SetEmulatedLineRate(0);
+  }
+  // Runs the dialog of the type; the time from its start to its close.
+  double Run(std::uint8_t type, int* last_code) {
+    ProgressModel dialog;
+    dialog.SetType(type);
+    const Clock::time_point start = Clock::now();
+    dialog.DoModal();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    *last_code = dialog.result() == platform::IDOK ? 0 : -1;
+    return seconds;
+  }
+  sim::SimulatedReceiver receiver;
+  sim::Transcript transcript;
+  std::atomic<bool> stop{false};
+};
+
+void Report(benchmark::State& state, double measured, double expected, int last_code) {
+  if (last_code != 0) state.SkipWithError("the transfer did not complete");
+  state.SetIterationTime(measured);
+  state.counters["expected_s"] = expected;
+  state.counters["ratio"] = measured / expected;
+}
+
+// A layout B database (196608 bytes, 193 packets) from the receiver.
+void BM_Download(benchmark::State& state) {
+  for (auto _ : state) {
+    EmulatedLine line;
+    sim::DownloadSide side;
+    side.database = fixture::full_database(0x20011007, 1).file();
+    line.receiver.Start([&](sim::SimulatedReceiver& r) { sim::ServeDownload(r, side, line.transcript, line.stop); });
+    int code = 0;
+    const double measured = line.Run(ProgressModel::kDownload, &code);
+    const std::size_t packets = (side.database.size() + 1023) / 1024;
+    // PC: the command word, 'C', an ACK per packet and the ACK of the EOT;
+    // receiver: the packets and its EOT.
+    const std::size_t bytes = 18 + 1 + packets + 1 + packets * 1029 + 1;
+    // The quiet-line second and its silent read, 10 ms after each byte of the
+    // command word, the handshake pause, and 10 ms after the last ACK.
+    const double waits = 1.0 + 0.051 + 18 * 0.010 + 0.200 + 0.010;
+    Report(state, measured, LineSeconds(bytes) + waits, code);
+  }
+}
+BENCHMARK(BM_Download)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same database into the receiver.
+void BM_Upload(benchmark::State& state) {
+  for (auto _ : state) {
+    EmulatedLine line;
+    const std::string path = "/tmp/kvx-link-bench.qcf";
+    fixture::write_file(path, fixture::full_database(0x20011007, 2).file());
+    if (g_database.Load(path) != 0) state.SkipWithError("load failed");
+    std::remove(path.c_str());
+    sim::UploadSide side;
+    side.version = 0x20011007;
+    line.receiver.Start([&](sim::SimulatedReceiver& r) { sim::ServeUpload(r, side, line.transcript, line.stop); });
+    int code = 0;
+    const double measured = line.Run(ProgressModel::kUpload, &code);
+    const std::size_t packets = (16 + 196608) / 1024 + 1;
+    // PC: two command words, the packets and EOT; receiver: the version
+    // reply, "ok", the request, 'C' and an ACK per packet.
+    const std::size_t bytes = 11 + 21 + packets * 1029 + 1 + 8 + 2 + 17 + 1 + packets;
+    // Version try: 50 ms, 10 ms after each byte, 50 ms; announcement: 10 ms
+    // after each byte and 100 ms; 1 ms after each STX; 10 ms after the EOT.
+    const double waits = 0.050 + 11 * 0.010 + 0.050 + 21 * 0.010 + 0.100 + packets * 0.001 + 0.010;
+    Report(state, measured, LineSeconds(bytes) + waits, code);
+  }
+}
+BENCHMARK(BM_Upload)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// A software image of 1 MiB (1025 packets, the last of fill bytes) to the loader.
+void BM_Upgrade(benchmark::State& state) {
+  for (auto _ : state) {
+    EmulatedLine line;
+    const std::string path = "/tmp/kvx-link-bench.bin";
+    std::vector<std::uint8_t> image(1 << 20);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + (i >> 10));
+    fixture::write_file(path, image);
+    g_softwarePath = path;
+    sim::UpgradeSide side;
+    line.receiver.Start([&](sim::SimulatedReceiver& r) { sim::ServeUpgrade(r, side, line.transcript, line.stop); });
+    int code = 0;
+    const double measured = line.Run(ProgressModel::kUpgrade, &code);
+    std::remove(path.c_str());
+    const std::size_t packets = image.size() / 1024 + 1;
+    // PC: four ESC, "reb" and a line feed, 'd', the packets and EOT; loader:
+    // its two texts, 'C' and an answer per packet.
+    const std::size_t bytes =
+        4 + 4 + 1 + packets * 1029 + 1 + side.reboot_text.size() + side.menu_text.size() + 1 + packets;
+    // Three 500 ms pauses between the ESC bytes, 50 ms before and after 'd',
+    // 30 ms after each packet, 10 ms after the EOT.
+    const double waits = 1.5 + 0.050 + 0.050 + packets * 0.030 + 0.010;
+    Report(state, measured, LineSeconds(bytes) + waits, code);
+  }
+}
+BENCHMARK(BM_Upgrade)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "database/program_search.h"
 #include "database/table_edits.h"
 #include "database/table_queries.h"
+#include "database/transfer_hook.h"
 #include "platform/message_box.h"
 
 CStbDatabase g_database;
@@ -42,6 +43,27 @@ void CStbDatabase::ShowInfo() const {
     text = buf;
   }
   platform::ShowMessage(text, platform::MB_ICONINFORMATION, 0);
+}
+
+int CStbDatabase::Download() {
+  if (db::RunTransferDialog(db::kTransferDownload) != platform::IDOK) return -1;
+  // The worker has written the received header and the block of its layout
+  // and has ended; the received version becomes the active one.
+  m_loaded = 1;
+  m_changed = 1;
+  m_version = m_header.version;
+  std::uint32_t programs = 0;
+  m_loadedProgramCount = GetParam(db::PAR_PROGRAM_COUNT, programs) == 0 ? static_cast<int>(programs) : 0;
+  return 0;
+}
+
+int CStbDatabase::Upload() {
+  if (db::all_tables_block* b = ActiveBlock())
+    db::update_tables_checksum(*b);
+  else
+    platform::ShowMessage("Unknown database version", platform::MB_OK, 0);
+  db::RunTransferDialog(db::kTransferUpload);
+  return 0;
 }
 
 int CStbDatabase::GetVersion() const {

@@ -36,6 +36,13 @@ class CStbDatabase {
   // Writes the active database with renewed checksum and byte sum. 0 written;
   // -1 when anything failed, in which case the file at path is unchanged.
   int Save(const std::string& path);
+  // Runs the download dialog (through the runner of database/transfer_hook.h).
+  // 0 when the download completed: the received header and block, which the
+  // worker has put in place, become the active database; -1 when the dialog
+  // ended with IDCANCEL, the database in memory being as before.
+  int Download();
+  // Renews the active block's checksum and runs the upload dialog; always 0.
+  int Upload();
 
   // Shows the version and header of the database in memory.
   void ShowInfo() const;

@@ -50,10 +50,15 @@ void StartDownloadThread(TransferDialog* dialog);
 void StartUploadThread(TransferDialog* dialog);
 void StartUpgradeThread(TransferDialog* dialog);
 
-// The three worker procedures.
+// The three worker procedures (link/download.cpp, link/upload.cpp,
+// link/upgrade.cpp).
 unsigned DownloadThread(TransferDialog* dialog);
 unsigned UploadThread(TransferDialog* dialog);
 unsigned UpgradeThread(TransferDialog* dialog);
+
+// The software image the upgrade sends. The document sets it before the
+// upgrade's dialog starts; it does not change while the dialog is open.
+extern std::string g_softwarePath;
 
 // The procedures the starters run: DownloadThread, UploadThread and
 // UpgradeThread unless replaced. Replace them only while no worker runs

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <thread>
@@ -102,8 +103,15 @@ void SerialPort::Close() {
   fd_ = -1;
 }
 
+namespace {
+std::atomic<std::uint32_t> g_emulatedLineRate{0};
+}  // namespace
+
+void SerialPort::SetEmulatedLineRate(std::uint32_t baud) { g_emulatedLineRate.store(baud); }
+
 std::size_t SerialPort::Write(const void* data, std::size_t n) {
   if (fd_ < 0) return 0;
+  const Clock::time_point begin = Clock::now();
   const auto* p = static_cast<const std::uint8_t*>(data);
   const Clock::time_point deadline =
       Clock::now() + timing_->Span(kWriteTotalConstantMs + static_cast<std::uint32_t>(n));
@@ -122,6 +130,8 @@ std::size_t SerialPort::Write(const void* data, std::size_t n) {
     break;  // time-out, hang-up or failure
   }
   if (written > 0) ::tcdrain(fd_);
+  if (const std::uint32_t rate = g_emulatedLineRate.load(); rate != 0 && written > 0)
+    SleepUntil(begin + std::chrono::nanoseconds(10'000'000'000LL * static_cast<long long>(written) / rate));
   return written;
 }
 

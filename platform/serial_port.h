@@ -42,6 +42,13 @@ class SerialPort {
   // The terminal's descriptor, -1 when closed (tests inspect the settings).
   int fd() const { return fd_; }
 
+  // A pseudo-terminal has no line: its writes return as soon as the other
+  // side may read them. With an emulated line rate (0, the default, for
+  // none) every write also lasts the line time of its bytes at that rate,
+  // 10 bit times per byte, as on a real port. For benchmarks of the link on
+  // a simulated receiver; any thread, before the port is used.
+  static void SetEmulatedLineRate(std::uint32_t baud);
+
   // Writes n bytes and waits until the driver has sent them. Returns the
   // number of bytes the driver took; 0 when the port is closed or hung up.
   std::size_t Write(const void* data, std::size_t n);

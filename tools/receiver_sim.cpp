@@ -103,6 +103,11 @@ std::size_t SimulatedReceiver::pending_faults() const {
   return faults_.size();
 }
 
+void SimulatedReceiver::ClearFaults() {
+  std::lock_guard<std::mutex> lock(fault_mutex_);
+  faults_.clear();
+}
+
 Fault SimulatedReceiver::NextFault() {
   std::lock_guard<std::mutex> lock(fault_mutex_);
   if (faults_.empty()) return Fault::kNone;

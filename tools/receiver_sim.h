@@ -68,10 +68,13 @@ class SimulatedReceiver {
   // 0 (the default) sends as fast as the terminal takes the bytes; any other
   // rate paces them at 10 bit times per byte.
   void SetBaud(std::uint32_t baud) { baud_ = baud; }
+  std::uint32_t baud() const { return baud_; }
 
   // Faults apply in order, one to each packet the receiver sends or answers.
   void QueueFaults(std::initializer_list<Fault> faults);
   std::size_t pending_faults() const;
+  // Drops the faults not yet applied.
+  void ClearFaults();
 
   // Raw bytes to the editor.
   void Send(const std::uint8_t* data, std::size_t n);

@@ -7,23 +7,38 @@
 // queues a fault for the next packet sent or answered (repeatable), --baud
 // paces the bytes at an emulated line rate.
 //
+// --serve plays the receiver's side of a whole transfer instead, once per
+// transfer the editor starts, and prints what the editor sent: "download"
+// sends the database file given with --send (header and block), "upload"
+// answers "DB_VERSION" with --version (hexadecimal; no answer without it) and
+// takes the editor's packets, "upgrade" plays the loader.
+//
 //   receiver_sim [--baud N] [--send FILE] [--fault NAME]...
+//   receiver_sim --serve download|upload|upgrade [--send FILE] [--version HEX] [--baud N] [--fault NAME]...
 //   point the editor at it: KVX7300EDIT_COM1=<printed path>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
+#include "tools/receiver_dialogues.h"
 #include "tools/receiver_sim.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+std::atomic<bool> g_stopServing{false};  // lock-free, so a signal handler may set it
 
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+  g_stop = 1;
+  g_stopServing = true;
+}
 
 bool ParseFault(const char* name, sim::Fault& fault) {
   for (int f = 0; f <= static_cast<int>(sim::Fault::kGarbage); ++f) {
@@ -38,6 +53,7 @@ bool ParseFault(const char* name, sim::Fault& fault) {
 int Usage() {
   std::fprintf(stderr,
                "usage: receiver_sim [--baud N] [--send FILE] [--fault NAME]...\n"
+               "       receiver_sim --serve download|upload|upgrade [--send FILE] [--version HEX] [--baud N]\n"
                "faults: nak bad-crc wrong-number short-packet silence early-eot hang-up garbage\n");
   return 2;
 }
@@ -48,6 +64,8 @@ int main(int argc, char** argv) {
   std::uint32_t baud = 0;
   std::vector<std::uint8_t> data;
   std::vector<sim::Fault> faults;
+  std::string serve;
+  std::optional<std::uint32_t> version;
   for (int i = 1; i < argc; ++i) {
     const bool has_value = i + 1 < argc;
     if (std::strcmp(argv[i], "--baud") == 0 && has_value) {
@@ -56,6 +74,11 @@ int main(int argc, char** argv) {
       std::ifstream in(argv[++i], std::ios::binary);
       if (!in) return std::fprintf(stderr, "cannot read %s\n", argv[i]), 1;
       data.assign(std::istreambuf_iterator<char>(in), {});
+    } else if (std::strcmp(argv[i], "--serve") == 0 && has_value) {
+      serve = argv[++i];
+      if (serve != "download" && serve != "upload" && serve != "upgrade") return Usage();
+    } else if (std::strcmp(argv[i], "--version") == 0 && has_value) {
+      version = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 16));
     } else if (std::strcmp(argv[i], "--fault") == 0 && has_value) {
       sim::Fault f;
       if (!ParseFault(argv[++i], f)) return Usage();
@@ -72,6 +95,34 @@ int main(int argc, char** argv) {
   for (sim::Fault f : faults) receiver.QueueFaults({f});
   std::printf("%s\n", receiver.device_path().c_str());
   std::fflush(stdout);
+
+  if (!serve.empty()) {
+    // One transfer after the other until interrupted; an idle minute ends
+    // a dialogue that the editor left.
+    while (g_stop == 0 && !receiver.hung_up()) {
+      sim::Transcript t;
+      if (serve == "download") {
+        sim::DownloadSide side;
+        side.database = data;
+        side.idle_ms = 60000;
+        sim::ServeDownload(receiver, side, t, g_stopServing);
+      } else if (serve == "upload") {
+        sim::UploadSide side;
+        side.version = version;
+        side.idle_ms = 60000;
+        sim::ServeUpload(receiver, side, t, g_stopServing);
+      } else {
+        sim::UpgradeSide side;
+        side.idle_ms = 60000;
+        sim::ServeUpgrade(receiver, side, t, g_stopServing);
+      }
+      if (t.log.empty()) continue;
+      std::fprintf(stderr, "the editor sent %zu tokens, ending: %s\n", t.log.size(), t.Tail(6).c_str());
+      std::fprintf(stderr, "payload bytes taken: %zu\n", t.data.size());
+      for (const std::string& v : t.violations) std::fprintf(stderr, "unexpected: %s\n", v.c_str());
+    }
+    return 0;
+  }
 
   // The packet on offer starts at byte offset; 'C' or NAK (re)sends it, ACK
   // moves on to the next one, or to EOT after the last.

@@ -6,7 +6,9 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "database/transfer_hook.h"
 #include "platform/file_association.h"
+#include "ui/Progress.h"
 #include "ui/command_ids.h"
 #include "ui/editor_session.h"
 #include "ui/main_frame.h"
@@ -23,6 +25,12 @@ ZelmorixApp::ZelmorixApp() { SetAppName("KVX7300Edit"); }
 ZelmorixApp::~ZelmorixApp() = default;
 
 bool ZelmorixApp::OnInit() {
+  // The database object's download and upload run the transfer dialog here.
+  db::SetTransferDialogRunner([](std::uint8_t type) {
+    CProgress dialog;
+    dialog.SetType(type);
+    return dialog.DoModal();
+  });
   SessionSettings settings;
   settings.document.data_dir = platform::UserDataDirectory();
   settings.document.executable = platform::ExecutablePath();
@@ -40,6 +48,7 @@ bool ZelmorixApp::OnInit() {
 int ZelmorixApp::OnExit() {
   if (session_) session_->Exit();
   session_.reset();
+  db::SetTransferDialogRunner({});
   return wxApp::OnExit();
 }
 

@@ -1,0 +1,192 @@
+// The database download: the receiver sends its header and block in
+// 1029-byte packets, the PC answers each with ACK or NAK, the receiver ends
+// with EOT.
+#include <cstring>
+#include <vector>
+
+#include "database/block_layout.h"
+#include "database/editor_config.h"
+#include "database/stb_database.h"
+#include "database/tables_block.h"
+#include "link/serial_link.h"
+#include "link/transfer_status.h"
+#include "link/transfer_threads.h"
+
+namespace {
+
+bool AbortRequested() { return g_abortTransmission.load() == 1; }
+
+// Waiting for a quiet line: a second of pause, then one read.
+constexpr int kQuietLineSeconds = 100;
+constexpr std::uint32_t kQuietLinePauseMs = 1000;
+// The handshake: "SEND_CHANNEL_DATA", a pause, then 'C' and a packet read.
+constexpr int kHandshakeCycles = 4;
+constexpr int kHandshakeTries = 10;
+constexpr std::uint32_t kHandshakePauseMs = 200;
+// The eleventh bad packet in a row ends the download.
+constexpr int kMaxConsecutiveErrors = 10;
+
+bool HandshakePacketArrived(const std::uint8_t* buffer, std::size_t got) {
+  if (got != kPacketSize) return false;
+  const std::uint16_t sent = static_cast<std::uint16_t>((buffer[kCrcOffset] << 8) | buffer[kCrcOffset + 1]);
+  return Crc16(buffer + kPayloadOffset, static_cast<int>(kPayloadSize)) == sent;
+}
+
+int ErrorCode(int check) {
+  switch (check) {
+    case kPacketWrongLength: return kStatusTooShort;
+    case kPacketWrongNumber: return kStatusWrongNumber;
+    default: return kStatusWrongCrc;
+  }
+}
+
+}  // namespace
+
+unsigned DownloadThread(TransferDialog* dialog) {
+  const long port = g_config.port;
+  dialog->PostStatus(kStatusOpeningPort, port);
+  if (!OpenComPort()) {
+    dialog->PostStatus(kStatusPortFailed, port);
+    return 0;
+  }
+  PurgeComPort();
+  dialog->PostStatus(kStatusWaiting, 0);
+
+  // Every read goes into this buffer; ACK and NAK are written from its first byte.
+  std::vector<std::uint8_t> buffer(kPacketSize, 0);
+  std::size_t got = 0;
+
+  // The receiver takes the request only on a quiet line; after a hundred
+  // busy seconds the download asks all the same.
+  for (int second = 0; second < kQuietLineSeconds; ++second) {
+    LinkSleep(kQuietLinePauseMs);
+    if (ReadBytes(buffer.data(), 1) == 0) break;
+    PurgeComPort();
+  }
+
+  auto end_handshake_abort = [&](bool burst) {
+    if (burst) {
+      WriteEotBurst();
+    } else {
+      WriteControlByte(kEot);
+      LinkSleep(kByteSpacingMs);
+    }
+    CloseComPort();
+    dialog->PostStatus(kStatusAborted, 0);
+    return 0u;
+  };
+
+  bool handshake_done = false;
+  for (int cycle = 0; cycle < kHandshakeCycles && !handshake_done; ++cycle) {
+    WriteCommandWord(kCmdSendChannelData);
+    if (AbortRequested()) return end_handshake_abort(false);
+    LinkSleep(kHandshakePauseMs);
+    if (AbortRequested()) return end_handshake_abort(false);
+    for (int attempt = 0; attempt < kHandshakeTries; ++attempt) {
+      if (AbortRequested()) return end_handshake_abort(true);
+      WriteControlByte(kRequestNext);
+      got = ReadBytes(buffer.data(), kPacketSize);
+      // Only the length and the CRC are tested here; the packet loop judges
+      // the buffer as the first packet.
+      if (HandshakePacketArrived(buffer.data(), got)) {
+        handshake_done = true;
+        break;
+      }
+    }
+  }
+  if (got == 0) {
+    CloseComPort();
+    dialog->PostStatus(kStatusConnectionBroken, 0);
+    return 0;
+  }
+  dialog->PostStatus(kStatusConnected, 0);
+
+  // The received block goes into scratch storage of the received layout and
+  // becomes the database in memory only when the whole block has come and
+  // the receiver has ended with EOT; every other end leaves the database
+  // object exactly as it was.
+  bool have_header = false;
+  std::uint32_t version = 0;
+  std::vector<std::uint8_t> scratch;
+  std::size_t copied = 0;
+  std::size_t payload_offset = db::kHeaderSize;
+  std::uint32_t expected = 1;
+  std::uint16_t packet_total = 0;
+  int consecutive_errors = 0;
+  long error_total = 0;
+
+  auto give_up = [&](int code, long value) {
+    WriteEotBurst();
+    CloseComPort();
+    dialog->PostStatus(code, value);
+    return 0u;
+  };
+
+  for (;;) {
+    if (AbortRequested()) return give_up(kStatusAborted, 0);
+    const int check = CheckPacket(buffer.data(), static_cast<int>(got), expected);
+    if (check == kPacketGood && !have_header) {
+      // The header comes only from a packet that passed every test as packet 1.
+      GetHeaderFromPacket(buffer.data());
+      version = g_transferHeader.version;
+      const int size = g_database.GetBlockSize(version);
+      if (size == -1) return give_up(kStatusNewerDatabase, static_cast<long>(version));
+      if (size < 0) return give_up(kStatusUnknownDatabase, static_cast<long>(version));
+      // The length field must name exactly the block of its layout: a shorter
+      // block would leave part of the image undefined, a longer one would
+      // reach past it.
+      if (g_transferHeader.length != static_cast<std::uint32_t>(size))
+        return give_up(kStatusUnexpectedData, static_cast<long>(g_transferHeader.length));
+      scratch.assign(static_cast<std::size_t>(size), 0);
+      packet_total = static_cast<std::uint16_t>((g_transferHeader.length >> 10) + 2);
+      dialog->PostStatus(kStatusPacketProgress, PacketProgress(1, packet_total));
+      dialog->PostStatus(kStatusReceiving, 0);
+      have_header = true;
+    }
+    if (check == kPacketGood) {
+      for (std::size_t i = payload_offset; i < kPayloadSize && copied < scratch.size(); ++i)
+        scratch[copied++] = buffer[kPayloadOffset + i];
+      payload_offset = 0;
+      consecutive_errors = 0;
+      ++expected;
+      dialog->PostStatus(kStatusPacketProgress, PacketProgress(static_cast<std::uint16_t>(expected), packet_total));
+      buffer[0] = kAck;
+    } else {
+      ++error_total;
+      dialog->PostStatus(ErrorCode(check), error_total);
+      if (++consecutive_errors > kMaxConsecutiveErrors) return give_up(kStatusTooManyErrors, 0);
+      buffer[0] = kNak;
+    }
+    WriteBytes(buffer.data(), 1);
+    if (AbortRequested()) return give_up(kStatusAborted, 0);
+    // A silent read leaves the ACK or NAK in the first byte: a packet of
+    // wrong length.
+    got = ReadBytes(buffer.data(), kPacketSize);
+    if (got > 0 && buffer[0] == kEot) break;
+  }
+
+  // The receiver's EOT is acknowledged whatever came before it.
+  WriteControlByte(kAck);
+  LinkSleep(kByteSpacingMs);
+  CloseComPort();
+  if (!have_header || copied < scratch.size()) {
+    // An EOT before the whole block: nothing of it is kept.
+    dialog->PostStatus(kStatusUnexpectedData, static_cast<long>(copied));
+    return 0;
+  }
+
+  // A block that fails its checksum arrived damaged: it is not taken, and
+  // the transfer ends as a failure rather than as complete. A sound one gets
+  // the timers of its own layout reset before it becomes the database.
+  db::all_tables_block received(*db::layout_for_version(version));
+  std::memcpy(received.data(), scratch.data(), scratch.size());
+  if (!db::tables_checksum_ok(received.data(), received.size())) {
+    dialog->PostStatus(kStatusUnexpectedData, static_cast<long>(copied));
+    return static_cast<unsigned>(-4);
+  }
+  db::reset_timers(received);
+  std::memcpy(g_database.GetBlockPtr(version), received.data(), received.size());
+  *g_database.GetHeader() = g_transferHeader;
+  dialog->PostStatus(kStatusDownloadComplete, 0);
+  return 0;
+}

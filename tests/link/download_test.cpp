@@ -1,0 +1,352 @@
+// The database download against the simulated receiver: every layout
+// version, and a table of faults with the codes, boxes, wire bytes and the
+// database in memory at their ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "database/block_layout.h"
+#include "database/stb_database.h"
+#include "platform/message_box.h"
+#include "link/transfer_status.h"
+#include "platform/timing.h"
+#include "tests/link/transfer_fixture.h"
+#include "tools/block_builder.h"
+
+namespace transfer_testing {
+namespace {
+
+using sim::Fault;
+
+std::vector<std::uint8_t> Block(const std::vector<std::uint8_t>& file) {
+  return std::vector<std::uint8_t>(file.begin() + 16, file.end());
+}
+
+// Codes of a completed download of a block in packets 1..n.
+std::vector<Code> CompletedCodes(std::size_t n, std::uint16_t total) {
+  std::vector<Code> c = {{kStatusOpeningPort, 1}, {kStatusWaiting, 0}, {kStatusConnected, 0},
+                         {kStatusPacketProgress, PacketProgress(1, total)}, {kStatusReceiving, 0}};
+  for (std::size_t k = 2; k <= n + 1; ++k)
+    c.push_back({kStatusPacketProgress, PacketProgress(static_cast<std::uint16_t>(k), total)});
+  c.push_back({kStatusDownloadComplete, 0});
+  return c;
+}
+
+class DownloadTest : public TransferTest {
+ protected:
+  void ServeDownload(sim::DownloadSide side) {
+    Serve([side](sim::SimulatedReceiver& r, sim::Transcript& t, const std::atomic<bool>& stop) {
+      sim::ServeDownload(r, side, t, stop);
+    });
+  }
+};
+
+TEST_F(DownloadTest, EveryVersionArrivesWholeAndBecomesActive) {
+  platform::ScopedTimingScale scale(0.5);
+  LoadDatabase(0x20011005, 1);
+  std::uint32_t seed = 10;
+  for (std::uint32_t version : kVersions) {
+    SCOPED_TRACE(std::to_string(version));
+    const DatabaseSnapshot before = TakeSnapshot();
+    sim::DownloadSide side;
+    fixture::BlockBuilder builder = fixture::full_database(version, seed++);
+    builder.sentinels(seed).set_head_word(0x1234).set_aux_word(0xA5A5F00D);
+    side.database = builder.file();
+    const std::vector<std::uint8_t> block = Block(side.database);
+    stop_ = false;
+    transcript_ = {};
+    ServeDownload(side);
+
+    ASSERT_EQ(g_database.Download(), 0);
+    const sim::Transcript& t = Finish();
+    EXPECT_EQ(t.violations, std::vector<std::string>{});
+    const std::size_t packets = (16 + block.size() + 1023) / 1024;
+    EXPECT_EQ(codes_, CompletedCodes(packets, static_cast<std::uint16_t>((block.size() >> 10) + 2)));
+    EXPECT_TRUE(boxes_.empty());
+    // The receiver heard: the request, 'C' (repeated only by retries), an ACK
+    // per packet and the ACK of its EOT.
+    EXPECT_EQ(t.Count("ACK"), packets + 1);
+    EXPECT_EQ(t.Count("NAK"), 0u);
+    EXPECT_EQ(t.log.front(), "SEND_CHANNEL_DATA");
+
+    EXPECT_EQ(g_database.GetVersion(), static_cast<int>(version));
+    EXPECT_EQ(*g_database.GetHeader(), db::decode_header(side.database.data()));
+    const std::uint8_t* image = g_database.GetBlockPtr(version);
+    EXPECT_EQ(std::vector<std::uint8_t>(image, image + block.size()), WithTimersReset(block, version));
+    std::uint32_t programs = 0;
+    EXPECT_EQ(g_database.GetParam(db::PAR_PROGRAM_COUNT, programs), 0);
+    EXPECT_EQ(programs, 4000u);
+    std::uint32_t loaded_programs = 0;
+    EXPECT_EQ(g_database.GetLoadedProgramCount(loaded_programs), 0);
+    EXPECT_EQ(loaded_programs, 4000u);
+    EXPECT_EQ(g_database.IsChanged(), 1);
+    // The images of the other layouts are as they were.
+    const DatabaseSnapshot after = TakeSnapshot();
+    for (std::size_t k = 0; k < 4; ++k)
+      if (db::layout_for_version(kLayoutVersions[k]) != db::layout_for_version(version)) {
+        EXPECT_EQ(after.images[k], before.images[k]) << k;
+      }
+  }
+}
+
+struct FaultCase {
+  const char* name;
+  std::vector<Fault> faults;        // one per packet the receiver sends
+  std::uint32_t version = 0x20011007;
+  std::int64_t length_delta = 0;    // added to the header's length field
+  double scale = 0.5;
+  bool fast_silence = false;        // the scale drops to 0.02 once packet 2 is in
+  std::vector<int> final_codes;     // the codes after 2, 4 (and 9)
+  std::vector<std::string> boxes;
+  std::string wire_tail;            // the last tokens the receiver heard
+  bool completes = false;
+  bool damaged = false;             // one block byte changed after the checksum was set
+};
+
+std::vector<Fault> Repeat(Fault f, int n, std::vector<Fault> before = {}) {
+  before.insert(before.end(), static_cast<std::size_t>(n), f);
+  return before;
+}
+
+const char kTooMany[] = "Too many errors during communication. Check connection.";
+
+TEST_F(DownloadTest, FaultsEndWithTheirCodesAndLeaveTheDatabaseAsItWas) {
+  const FaultCase cases[] = {
+      {"nak byte in place of packet 2", {Fault::kNone, Fault::kNak}, 0x20011007, 0, 0.5, false, {15}, {}, "ACK ACK", true},
+      {"bad crc of packet 3", {Fault::kNone, Fault::kNone, Fault::kBadCrc}, 0x20011007, 0, 0.5, false, {17}, {}, "ACK ACK", true},
+      {"wrong number of packet 2", {Fault::kNone, Fault::kWrongNumber}, 0x20011007, 0, 0.5, false, {16}, {}, "ACK ACK", true},
+      {"short packet 2", {Fault::kNone, Fault::kShortPacket}, 0x20011007, 0, 0.5, false, {15}, {}, "ACK ACK", true},
+      {"silence for packet 2", {Fault::kNone, Fault::kSilence}, 0x20011007, 0, 0.5, false, {15}, {}, "ACK ACK", true},
+      {"bad crc in the handshake", {Fault::kBadCrc}, 0x20011007, 0, 0.5, false, {}, {}, "ACK ACK", true},
+      {"wrong number of packet 1", {Fault::kWrongNumber}, 0x20011007, 0, 0.5, false, {16}, {}, "ACK ACK", true},
+      {"eleven bad packets in a row", Repeat(Fault::kBadCrc, 11, {Fault::kNone}), 0x20011007, 0, 0.5, false,
+       {17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 18}, {kTooMany}, "NAK EOT EOT EOT"},
+      {"ten bad packets, then good ones", Repeat(Fault::kShortPacket, 10, {Fault::kNone}), 0x20011007, 0, 0.5, false,
+       {15, 15, 15, 15, 15, 15, 15, 15, 15, 15}, {}, "ACK ACK", true},
+      {"silence after packet 2", Repeat(Fault::kSilence, 11, {Fault::kNone, Fault::kNone}), 0x20011007, 0, 0.5, true,
+       {15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 18}, {kTooMany}, "NAK EOT EOT EOT"},
+      {"early eot", {Fault::kNone, Fault::kNone, Fault::kEarlyEot}, 0x20011007, 0, 0.5, false, {6},
+       {"Received different data then expected"}, "ACK ACK"},
+      {"version above the range", {}, 0x2001100B, 0, 0.5, false, {7},
+       {"Received data newer than this application service.\nPlease find new version of this application.\n"
+        "(Database ver: 2001100B)"},
+       "C EOT EOT EOT"},
+      {"version below the range", {}, 0x20011004, 0, 0.5, false, {8}, {"Unknown database received!\n(Database ver: 20011004)"},
+       "C EOT EOT EOT"},
+      {"length beyond the block", {}, 0x20011008, 1, 0.5, false, {6}, {"Received different data then expected"},
+       "C EOT EOT EOT"},
+      {"length short of the block", {}, 0x20011008, -4, 0.5, false, {6}, {"Received different data then expected"},
+       "C EOT EOT EOT"},
+      {"block that fails its checksum", {}, 0x20011007, 0, 0.5, false, {6},
+       {"Received different data then expected"}, "ACK ACK", false, true},
+      // Last: the receiver's line stays hung up.
+      {"hang-up", {Fault::kNone, Fault::kNone, Fault::kHangUp}, 0x20011007, 0, 0.5, true,
+       {15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 18}, {kTooMany}, "ACK ACK"},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScopedTimingScale scale(c.scale);
+    LoadDatabase(0x20011005, 3);
+    const DatabaseSnapshot before = TakeSnapshot();
+    sim::DownloadSide side;
+    std::vector<std::uint8_t> block;
+    if (db::layout_for_version(c.version) != nullptr) {
+      fixture::BlockBuilder b = fixture::full_database(c.version, 5);
+      b.sentinels(6).set_header_length(static_cast<std::uint32_t>(
+          static_cast<std::int64_t>(fixture::block_size_for(c.version)) + c.length_delta));
+      side.database = b.file();
+    } else {
+      // A version of no layout: a header and a layout A sized block.
+      side.database = fixture::full_database(0x20011005, 5).file();
+      for (int i = 0; i < 4; ++i) side.database[12 + i] = static_cast<std::uint8_t>(c.version >> (24 - 8 * i));
+    }
+    if (c.damaged) side.database[16 + 5000] ^= 0x01;
+    block = Block(side.database);
+    receiver_.DiscardInput();
+    receiver_.ClearFaults();
+    for (Fault f : c.faults) receiver_.QueueFaults({f});
+    stop_ = false;
+    transcript_ = {};
+    codes_.clear();
+    boxes_.clear();
+    ServeDownload(side);
+    if (c.fast_silence) {
+      // Packets 1 and 2 at the case's scale; the long silence after them fast.
+      OnEvent([](ProgressModel& m) {
+        if (m.fields().packet.rfind("3 / ", 0) == 0) platform::LinkTiming().SetScale(0.02);
+      });
+    } else {
+      OnEvent(nullptr);
+    }
+
+    const int result = g_database.Download();
+    const sim::Transcript& t = Finish();
+    EXPECT_EQ(t.violations, std::vector<std::string>{});
+    EXPECT_EQ(BoxTexts(), c.boxes);
+    // The codes after the opening, without the progress codes.
+    std::vector<int> seen;
+    for (int code : CodeNumbers())
+      if (code != kStatusOpeningPort && code != kStatusWaiting && code != kStatusConnected &&
+          code != kStatusPacketProgress && code != kStatusReceiving)
+        seen.push_back(code);
+    std::vector<int> expected = c.final_codes;
+    if (c.completes) expected.push_back(kStatusDownloadComplete);
+    EXPECT_EQ(seen, expected);
+    ASSERT_FALSE(codes_.empty());
+    EXPECT_EQ(codes_.front(), (Code{kStatusOpeningPort, 1}));
+    EXPECT_EQ(t.Tail(std::count(c.wire_tail.begin(), c.wire_tail.end(), ' ') + 1), c.wire_tail);
+    if (c.completes) {
+      EXPECT_EQ(result, 0);
+      const std::uint8_t* image = g_database.GetBlockPtr(c.version);
+      EXPECT_EQ(std::vector<std::uint8_t>(image, image + block.size()), WithTimersReset(block, c.version));
+      EXPECT_EQ(g_database.GetVersion(), static_cast<int>(c.version));
+    } else {
+      EXPECT_EQ(result, -1);
+      EXPECT_TRUE(TakeSnapshot() == before) << "the database in memory changed";
+    }
+    for (std::size_t k = 1; k < codes_.size(); ++k)  // the error counts run on
+      if (codes_[k].code >= kStatusTooShort && codes_[k].code <= kStatusWrongCrc) {
+        EXPECT_GT(codes_[k].value, 0);
+      }
+  }
+}
+
+TEST_F(DownloadTest, ErrorCountsRunOverTheWholeDownload) {
+  platform::ScopedTimingScale scale(0.5);
+  LoadDatabase(0x20011005, 3);
+  sim::DownloadSide side;
+  side.database = fixture::full_database(0x20011008, 2).file();
+  receiver_.QueueFaults({Fault::kNone, Fault::kBadCrc, Fault::kNone, Fault::kWrongNumber, Fault::kShortPacket});
+  ServeDownload(side);
+  ASSERT_EQ(g_database.Download(), 0);
+  std::vector<Code> errors;
+  for (const Code& c : codes_)
+    if (c.code >= kStatusTooShort && c.code <= kStatusWrongCrc) errors.push_back(c);
+  EXPECT_EQ(errors, (std::vector<Code>{{kStatusWrongCrc, 1}, {kStatusWrongNumber, 2}, {kStatusTooShort, 3}}));
+  EXPECT_EQ(fields_.frame_repeat, "3");
+  EXPECT_EQ(fields_.last_error, "Packet too short!");
+  EXPECT_EQ(fields_.status, "Complete");
+}
+
+TEST_F(DownloadTest, TheHeaderComesOnlyFromAGoodPacket1) {
+  platform::ScopedTimingScale scale(0.5);
+  struct Case {
+    const char* name;
+    bool decoy;         // a packet numbered 2 with another header passes the handshake
+    int garbage_tries;  // handshake tries answered with noise
+    std::vector<int> errors;
+  };
+  const Case cases[] = {
+      {"a decoy packet 2 with a newer version", true, 0, {16}},
+      {"noise in every handshake try", false, 40, {16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stop_ = false;
+    transcript_ = {};
+    receiver_.DiscardInput();
+    receiver_.ClearFaults();
+    LoadDatabase(0x20011005, 3);
+    sim::DownloadSide side;
+    side.database = fixture::full_database(0x20011008, 12).file();
+    if (c.decoy) {
+      sim::Payload decoy{};
+      const std::vector<std::uint8_t> other = fixture::full_database(0x2001100A, 13).file();
+      std::copy(other.begin(), other.begin() + 1024, decoy.begin());
+      decoy[15] = 0x0B;  // version 0x2001100B: would end the download with code 7
+      side.decoy = decoy;
+    }
+    for (int i = 0; i < c.garbage_tries; ++i) receiver_.QueueFaults({Fault::kGarbage});
+    ServeDownload(side);
+    ASSERT_EQ(g_database.Download(), 0);
+    const sim::Transcript& t = Finish();
+    EXPECT_EQ(t.violations, std::vector<std::string>{});
+    std::vector<int> errors;
+    for (int code : CodeNumbers())
+      if (code >= kStatusTooShort && code <= kStatusWrongCrc) errors.push_back(code);
+    EXPECT_EQ(errors, c.errors);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(t.Count("C"), static_cast<std::size_t>(c.decoy ? 1 : 40));
+    EXPECT_EQ(g_database.GetVersion(), 0x20011008);
+    EXPECT_EQ(*g_database.GetHeader(), db::decode_header(side.database.data()));
+    const std::uint8_t* image = g_database.GetBlockPtr(0x20011008);
+    EXPECT_EQ(std::vector<std::uint8_t>(image, image + side.database.size() - 16),
+              WithTimersReset(Block(side.database), 0x20011008));
+  }
+}
+
+TEST_F(DownloadTest, CancelDuringTheHandshakeSendsOneEot) {
+  platform::ScopedTimingScale scale(0.25);
+  LoadDatabase(0x20011006, 4);
+  const DatabaseSnapshot before = TakeSnapshot();
+  sim::DownloadSide side;
+  side.database = fixture::full_database(0x20011007, 2).file();
+  ServeDownload(side);
+  CancelAtStatus("Waiting for answer from Set Top Box");
+  EXPECT_EQ(g_database.Download(), -1);
+  const sim::Transcript& t = Finish();
+  EXPECT_EQ(t.log, (std::vector<std::string>{"SEND_CHANNEL_DATA", "EOT"}));
+  EXPECT_EQ(CodeNumbers(), (std::vector<int>{2, 4, 23}));
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(dialog_result_, platform::IDCANCEL);
+  EXPECT_TRUE(TakeSnapshot() == before);
+}
+
+TEST_F(DownloadTest, CancelDuringThePacketsRestoresNothingBecauseNothingChanged) {
+  // Paced at the real line rate, so that Cancel surely comes in the middle.
+  receiver_.SetBaud(115200);
+  LoadDatabase(0x20011005, 4);
+  const DatabaseSnapshot before = TakeSnapshot();
+  sim::DownloadSide side;
+  side.database = fixture::full_database(0x20011005, 9).file();  // the loaded layout
+  ServeDownload(side);
+  CancelAtPacket(4);
+  EXPECT_EQ(g_database.Download(), -1);
+  const sim::Transcript& t = Finish();
+  EXPECT_EQ(t.violations, std::vector<std::string>{});
+  EXPECT_EQ(t.Tail(3), "EOT EOT EOT");
+  EXPECT_EQ(codes_.back(), (Code{kStatusAborted, 0}));
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(TakeSnapshot() == before);
+}
+
+TEST_F(DownloadTest, SilenceInTheHandshakeBreaksTheConnection) {
+  platform::ScopedTimingScale scale(0.01);
+  LoadDatabase(0x20011005, 4);
+  const DatabaseSnapshot before = TakeSnapshot();
+  sim::DownloadSide side;  // packets from an empty database are never sent
+  side.database = fixture::full_database(0x20011005, 9).file();
+  receiver_.QueueFaults({});
+  std::vector<Fault> silent(40, Fault::kSilence);
+  for (Fault f : silent) receiver_.QueueFaults({f});
+  ServeDownload(side);
+  EXPECT_EQ(g_database.Download(), -1);
+  const sim::Transcript& t = Finish();
+  EXPECT_EQ(CodeNumbers(), (std::vector<int>{2, 4, 12}));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Connection broken"});
+  EXPECT_EQ(t.Count("SEND_CHANNEL_DATA"), 4u);
+  EXPECT_EQ(t.Count("C"), 40u);
+  EXPECT_EQ(t.Count("EOT"), 0u);
+  EXPECT_TRUE(TakeSnapshot() == before);
+}
+
+TEST_F(DownloadTest, ABusyLineIsWaitedOutBeforeTheRequest) {
+  platform::ScopedTimingScale scale(0.2);
+  LoadDatabase(0x20011005, 4);
+  sim::DownloadSide side;
+  side.database = fixture::full_database(0x2001100A, 9).file();
+  side.busy_ms = 1000;  // five scaled seconds of noise
+  ServeDownload(side);
+  const platform::Stopwatch watch;
+  EXPECT_EQ(g_database.Download(), 0);
+  EXPECT_TRUE(watch.Exceeded(1000));  // at least one busy second was waited out
+  const sim::Transcript& t = Finish();
+  EXPECT_EQ(t.violations, std::vector<std::string>{});
+  EXPECT_EQ(t.log.front(), "SEND_CHANNEL_DATA");
+  EXPECT_EQ(g_database.GetVersion(), 0x2001100A);
+}
+
+}  // namespace
+}  // namespace transfer_testing

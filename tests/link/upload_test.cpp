@@ -1,0 +1,276 @@
+// The database upload against the simulated receiver: every layout, and a
+// table of faults with the codes, boxes and wire bytes at their ends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/stb_database.h"
+#include "link/transfer_status.h"
+#include "platform/timing.h"
+#include "tests/link/transfer_fixture.h"
+#include "tests/test_support.h"
+#include "tools/block_builder.h"
+
+namespace transfer_testing {
+namespace {
+
+using sim::Fault;
+
+// What the receiver must get: the header (head word 0x0309, the renewed byte
+// sum) and the block with its edited mark set and checksum renewed, in
+// payloads padded with fill bytes.
+std::vector<std::uint8_t> ExpectedStream(const std::vector<std::uint8_t>& file) {
+  std::vector<std::uint8_t> block(file.begin() + 16, file.end());
+  block[fixture::kEditedMark] = 1;
+  fixture::store_checksum(block);
+  std::vector<std::uint8_t> stream(file.begin(), file.begin() + 16);
+  stream[0] = 0x03;
+  stream[1] = 0x09;
+  const std::uint16_t sum = fixture::byte_sum_of(block);
+  stream[10] = static_cast<std::uint8_t>(sum >> 8);
+  stream[11] = static_cast<std::uint8_t>(sum);
+  stream.insert(stream.end(), block.begin(), block.end());
+  std::vector<std::uint8_t> out;
+  for (const sim::Payload& p : sim::SplitIntoPayloads(stream, true)) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+std::vector<Code> CompletedCodes(std::size_t packets, std::uint16_t total, std::vector<Code> naks = {}) {
+  std::vector<Code> c = {{kStatusOpeningPort, 1}, {kStatusWaiting, 0}, {kStatusGettingInfo, 0}, {kStatusConnected, 0}};
+  c.insert(c.end(), naks.begin(), naks.end());
+  c.push_back({kStatusPacketProgress, PacketProgress(1, total)});
+  c.push_back({kStatusSending, 0});
+  for (std::size_t k = 2; k <= packets; ++k)
+    c.push_back({kStatusPacketProgress, PacketProgress(static_cast<std::uint16_t>(k), total)});
+  c.push_back({kStatusUploadComplete, 0});
+  return c;
+}
+
+class UploadTest : public TransferTest {
+ protected:
+  void ServeUpload(sim::UploadSide side) {
+    Serve([side](sim::SimulatedReceiver& r, sim::Transcript& t, const std::atomic<bool>& stop) {
+      sim::ServeUpload(r, side, t, stop);
+    });
+  }
+  void Reset() {
+    stop_ = false;
+    transcript_ = {};
+    codes_.clear();
+    boxes_.clear();
+    receiver_.DiscardInput();
+    receiver_.ClearFaults();
+    OnEvent(nullptr);
+  }
+};
+
+TEST_F(UploadTest, EveryVersionGoesOutWhole) {
+  platform::ScopedTimingScale scale(0.25);
+  std::uint32_t seed = 20;
+  for (std::uint32_t version : kVersions) {
+    SCOPED_TRACE(std::to_string(version));
+    Reset();
+    const std::vector<std::uint8_t> file = LoadDatabase(version, seed++);
+    sim::UploadSide side;
+    side.version = version;
+    ServeUpload(side);
+    EXPECT_EQ(g_database.Upload(), 0);
+    const sim::Transcript& t = Finish();
+    EXPECT_EQ(t.violations, std::vector<std::string>{});
+    const std::vector<std::uint8_t> expected = ExpectedStream(file);
+    EXPECT_TRUE(t.data == expected) << t.data.size() << " bytes against " << expected.size();
+    const std::size_t packets = expected.size() / 1024;
+    const std::uint32_t length = static_cast<std::uint32_t>(file.size() - 16);
+    EXPECT_EQ(codes_, CompletedCodes(packets, static_cast<std::uint16_t>((length >> 10) + 2)));
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(fields_.status, "Complete");
+    EXPECT_EQ(t.Tail(2), "P" + std::to_string(packets & 0xFF) + " EOT");
+    EXPECT_EQ(t.Count("EOT"), 1u);
+    // The database stays loaded and active, its byte sum renewed.
+    EXPECT_EQ(g_database.GetVersion(), static_cast<int>(version));
+    EXPECT_EQ(g_database.GetHeader()->byte_sum, (expected[10] << 8) | expected[11]);
+  }
+}
+
+struct FaultCase {
+  const char* name;
+  std::vector<Fault> faults;  // one per answer to a packet
+  sim::UploadSide side;
+  double scale;               // until packet 1 is acknowledged; 0.01 from then on when below 0
+  std::vector<int> codes;     // every code but 13, 11 and 14
+  std::vector<std::string> boxes;
+  std::string wire;           // tokens the receiver heard in this order
+  int eots;                   // EOTs from the editor
+  int naks = 0;               // codes 14 posted
+};
+
+sim::UploadSide Side(std::optional<std::uint32_t> version = 0x20011005) {
+  sim::UploadSide s;
+  s.version = version;
+  return s;
+}
+
+TEST_F(UploadTest, FaultsEndWithTheirCodes) {
+  const std::vector<int> complete = {2, 4, 24, 9, 21};
+  const char kTooMany[] = "Too many errors during communication. Check connection.";
+  std::vector<FaultCase> cases = {
+      {"nak for packet 1", {Fault::kNak}, Side(), 0.25, complete, {}, "P1 P1 P2", 1, 1},
+      {"nak for packet 3", {Fault::kNone, Fault::kNone, Fault::kNak}, Side(), 0.25, complete, {}, "P3 P3 P4", 1, 1},
+      {"bad crc reported for packet 2", {Fault::kNone, Fault::kBadCrc}, Side(), 0.25, complete, {}, "P2 P2 P3", 1, 1},
+      {"twenty naks for packet 5", {Fault::kNone, Fault::kNone, Fault::kNone, Fault::kNone, Fault::kNak, Fault::kNak,
+                                    Fault::kNak, Fault::kNak, Fault::kNak, Fault::kNak, Fault::kNak, Fault::kNak,
+                                    Fault::kNak, Fault::kNak, Fault::kNak, Fault::kNak, Fault::kNak, Fault::kNak,
+                                    Fault::kNak, Fault::kNak, Fault::kNak, Fault::kNak, Fault::kNak, Fault::kNak},
+       Side(), 0.25, {2, 4, 24, 9, 18}, {kTooMany}, "P5 EOT EOT EOT", 3, 20},
+      {"no answer to packet 2", {Fault::kNone, Fault::kSilence}, Side(), -0.25, {2, 4, 24, 9, 5},
+       {"Communication timeout"}, "P2 EOT EOT EOT", 3},
+      {"no answer to packet 1", {Fault::kSilence}, Side(), 0.05, {2, 4, 24, 9, 5}, {"Communication timeout"},
+       "P1 EOT EOT EOT", 3},
+      {"eot answers packet 3", {Fault::kNone, Fault::kNone, Fault::kEarlyEot}, Side(), 0.25, {2, 4, 24, 9, 25}, {},
+       "P2 P3", 0},
+      {"eot answers packet 1", {Fault::kEarlyEot}, Side(), 0.25, {2, 4, 24, 9, 25}, {}, "RECEIVE_CHANNEL_DATA P1", 0},
+      // Another byte is read past; only the last of the 1000 reads decides.
+      {"noise answers packet 2", {Fault::kNone, Fault::kGarbage}, Side(), -0.25, {2, 4, 24, 9, 5},
+       {"Communication timeout"}, "P2 EOT EOT EOT", 3},
+      {"no version reply", {}, Side(std::nullopt), 0.1, complete, {}, "EOT", 1},
+      {"version reply with a bad crc", {}, [] { auto s = Side(); s.version_crc_ok = false; return s; }(), 0.1,
+       complete, {}, "EOT", 1},
+      {"version mismatch", {}, Side(0x20011006), 0.25, {2, 4, 22},
+       {"Different database version in box.", "Upload incomplete"}, "DB_VERSION", 0},
+      {"version out of the range", {}, Side(0x2001100B), 0.25, {2, 4, 22},
+       {"Different database version in box.", "Upload incomplete"}, "DB_VERSION", 0},
+      {"ok on the thirtieth announcement", {}, [] { auto s = Side(); s.ok_on = 30; return s; }(), 0.25, complete, {},
+       "EOT", 1},
+      {"never ok", {}, [] { auto s = Side(); s.ok_on = 0; return s; }(), 0.05, {2, 4, 12}, {"Connection broken"},
+       "RECEIVE_CHANNEL_DATA", 0},
+      {"no request", {}, [] { auto s = Side(); s.request.clear(); s.send_c = false; return s; }(), 0.05, {2, 4, 12},
+       {"Connection broken"}, "RECEIVE_CHANNEL_DATA", 0},
+      {"request with noise", {},
+       [] { auto s = Side(); s.request.insert(s.request.begin() + 1, 'X'); s.request.insert(s.request.begin(), 'E'); return s; }(),
+       0.25, complete, {}, "EOT", 1},
+      {"no C", {}, [] { auto s = Side(); s.send_c = false; return s; }(), 0.05, {2, 4, 24, 9, 12},
+       {"Connection broken"}, "RECEIVE_CHANNEL_DATA", 0},
+      // Last: the receiver's line stays hung up.
+      {"hang-up", {Fault::kNone, Fault::kHangUp}, Side(), -0.25, {2, 4, 24, 9, 5}, {"Communication timeout"}, "P2", 0},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScopedTimingScale scale(c.scale < 0 ? -c.scale : c.scale);
+    Reset();
+    if (c.scale < 0) {
+      // The long wait for an answer after packet 1 runs fast.
+      OnEvent([](ProgressModel& m) {
+        if (m.fields().packet.rfind("1 / ", 0) == 0) platform::LinkTiming().SetScale(0.01);
+      });
+    }
+    const std::vector<std::uint8_t> file = LoadDatabase(0x20011005, 7);
+    g_database.RenewChecksum(g_database.GetHeader()->version);
+    const DatabaseSnapshot before = TakeSnapshot();
+    for (Fault f : c.faults) receiver_.QueueFaults({f});
+    if (c.codes.back() == kStatusClosing) CancelAfterClosing();
+    ServeUpload(c.side);
+    EXPECT_EQ(g_database.Upload(), 0);
+    const sim::Transcript& t = Finish();
+    EXPECT_EQ(t.violations, std::vector<std::string>{});
+    std::vector<int> seen;
+    int naks = 0;
+    for (int code : CodeNumbers()) {
+      if (code == kStatusRetransmitted) ++naks;
+      if (code != kStatusPacketProgress && code != kStatusSending && code != kStatusRetransmitted) seen.push_back(code);
+    }
+    EXPECT_EQ(seen, c.codes);
+    EXPECT_EQ(naks, c.naks);
+    EXPECT_EQ(BoxTexts(), c.boxes);
+    EXPECT_NE(t.Tail(t.log.size()).find(c.wire), std::string::npos) << t.Tail(8);
+    EXPECT_EQ(t.Count("EOT"), static_cast<std::size_t>(c.eots));
+    if (c.codes.back() == kStatusUploadComplete) {
+      const std::vector<std::uint8_t> expected = ExpectedStream(file);
+      EXPECT_TRUE(t.data == expected);
+    }
+    // An upload changes only what the checksum renewal changes, which was
+    // done already.
+    EXPECT_TRUE(TakeSnapshot() == before);
+  }
+}
+
+TEST_F(UploadTest, TheVersionBoxIsShownByTheDialogsThreadBeforeCode22) {
+  platform::ScopedTimingScale scale(0.25);
+  LoadDatabase(0x20011008, 7);
+  sim::UploadSide side;
+  side.version = 0x20011005;
+  ServeUpload(side);
+  g_database.Upload();
+  Finish();
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_EQ(boxes_[0], (Box{"Different database version in box.", platform::MB_ICONINFORMATION, {}}));
+  EXPECT_EQ(boxes_[1], (Box{"Upload incomplete", platform::MB_ICONINFORMATION, {}}));
+  EXPECT_EQ(boxes_[0].thread, dialog_thread_);
+  EXPECT_EQ(boxes_[1].thread, dialog_thread_);
+  EXPECT_EQ(fields_.status, "Sending incomplete");
+  EXPECT_EQ(dialog_result_, platform::IDCANCEL);
+}
+
+TEST_F(UploadTest, CancelHasNoEffectBeforeTheSecondPacket) {
+  platform::ScopedTimingScale scale(0.25);
+  LoadDatabase(0x20011007, 8);
+  ServeUpload(Side(0x20011007));
+  CancelAtStatus("Waiting for answer from Set Top Box");
+  g_database.Upload();
+  const sim::Transcript& t = Finish();
+  EXPECT_EQ(t.violations, std::vector<std::string>{});
+  EXPECT_EQ(t.Tail(5), "P1 P2 EOT EOT EOT");
+  EXPECT_EQ(CodeNumbers(), (std::vector<int>{2, 4, 24, 9, 13, 11, 23}));
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(dialog_result_, platform::IDCANCEL);
+}
+
+TEST_F(UploadTest, CancelDuringThePacketsEndsWithTheEotBurst) {
+  receiver_.SetBaud(115200);  // the receiver takes each packet at the line's pace
+  LoadDatabase(0x20011005, 8);
+  ServeUpload(Side());
+  CancelAtPacket(5);
+  g_database.Upload();
+  const sim::Transcript& t = Finish();
+  EXPECT_EQ(t.violations, std::vector<std::string>{});
+  EXPECT_EQ(t.Tail(3), "EOT EOT EOT");
+  std::size_t packets = 0;
+  for (const std::string& token : t.log) packets += token[0] == 'P' ? 1 : 0;
+  EXPECT_GE(packets, 5u);
+  EXPECT_LT(packets, 167u);
+  EXPECT_EQ(codes_.back(), (Code{kStatusAborted, 0}));
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(UploadTest, ADatabaseThatCannotBeSentIsRefusedBeforeAnyByte) {
+  platform::ScopedTimingScale scale(0.25);
+  testing_support::TempDir dir;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    int load;
+  };
+  std::vector<std::uint8_t> longer = fixture::full_database(0x20011009, 3).set_header_length(196609).file();
+  const Case cases[] = {
+      {"a header length beyond the block", longer, 0},
+      {"no database held", std::vector<std::uint8_t>(15, 0), -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stop_ = false;
+    transcript_ = {};
+    codes_.clear();
+    boxes_.clear();
+    fixture::write_file(dir.file("x.qcf"), c.file);
+    EXPECT_EQ(g_database.Load(dir.file("x.qcf")), c.load);
+    ServeUpload(Side(0x20011009));
+    EXPECT_EQ(g_database.Upload(), 0);
+    const sim::Transcript& t = Finish();
+    EXPECT_EQ(t.log, std::vector<std::string>{});
+    EXPECT_EQ(CodeNumbers(), (std::vector<int>{2, 4, 22}));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Upload incomplete"});
+  }
+}
+
+}  // namespace
+}  // namespace transfer_testing
