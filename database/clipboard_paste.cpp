@@ -277,7 +277,10 @@ void shift_fav_refs_from(all_tables_block& b, std::uint32_t index, std::uint32_t
     const std::size_t count = std::min<std::size_t>(b.fav_count(k), kMaxFavEntries);
     for (std::size_t j = 0; j < count; ++j) {
       const std::uint16_t entry = b.fav_entry(k, j);
-      if (entry >= index) b.set_fav_entry(k, j, static_cast<std::uint16_t>(entry + n));
+      // A damaged entry beyond every possible program never wraps round.
+      if (entry >= index && entry < kMaxPrograms) {
+        b.set_fav_entry(k, j, static_cast<std::uint16_t>(entry + n));
+      }
     }
   }
 }

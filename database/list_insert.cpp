@@ -399,6 +399,9 @@ int insert_into_table(all_tables_block& b, int position, program_list& list) {
   if (const int rc = check_kinds(list, position, b.tv_count(), b.program_count()); rc != 0) {
     return rc;
   }
+  // A place beyond the table is refused before any satellite, provider or
+  // transponder row is added for the records: a refused insert changes nothing.
+  if (!list.empty() && position > b.program_count()) return INS_NO_SUCH_PLACE;
   // The rows of every record are found or added first and the programs then
   // go in with one move of the table's tail. The outcome is that of placing
   // them one by one, as the rows do not depend on the programs.
@@ -408,7 +411,6 @@ int insert_into_table(all_tables_block& b, int position, program_list& list) {
   while (ready < list.size()) {
     rc = attach_rows(rows, b, list[ready], kProvidersFullText);
     if (rc != 0) break;
-    if (ready == 0 && position > b.program_count()) return INS_NO_SUCH_PLACE;
     ++ready;
   }
   const auto at = static_cast<std::size_t>(position);

@@ -142,7 +142,14 @@ int fav_selected_in_mask(std::uint32_t k, std::uint32_t mask) {
 
 void dec_clipboard_refs_from(std::uint32_t index) {
   for (program_info& info : g_clipboard) {
-    if (info.source_index >= static_cast<std::int64_t>(index)) --info.source_index;
+    // A record of the deleted program itself no longer names a program of the
+    // table: like a cut program it is created anew from the record when it is
+    // pasted, rather than naming its neighbour.
+    if (info.source_index == static_cast<std::int64_t>(index)) {
+      info.source_index = -1;
+    } else if (info.source_index > static_cast<std::int64_t>(index)) {
+      --info.source_index;
+    }
   }
 }
 

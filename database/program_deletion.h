@@ -19,7 +19,8 @@ void remove_program_from_favs(all_tables_block& b, std::uint32_t index);
 // 1 when bit 0x20 << k is set in mask.
 int fav_selected_in_mask(std::uint32_t k, std::uint32_t mask);
 
-// Lowers by one every clipboard source index at or after index.
+// A program left the table at index: clipboard source indexes above it are
+// lowered by one, and one that named it becomes -1 (no program).
 void dec_clipboard_refs_from(std::uint32_t index);
 
 // Raises by one every clipboard source index at or after index (a program was

@@ -58,10 +58,15 @@ int CStbDatabase::Download() {
 }
 
 int CStbDatabase::Upload() {
-  if (db::all_tables_block* b = ActiveBlock())
-    db::update_tables_checksum(*b);
-  else
+  // The header goes out with the block, so it is brought up to date as a
+  // save does: the byte sum of the renewed block and the block's length (a
+  // file may have carried a shorter one, which would send a truncated block).
+  if (db::all_tables_block* b = ActiveBlock()) {
+    RenewChecksum(m_version);
+    m_header.length = static_cast<std::uint32_t>(b->size());
+  } else {
     platform::ShowMessage("Unknown database version", platform::MB_OK, 0);
+  }
   db::RunTransferDialog(db::kTransferUpload);
   return 0;
 }

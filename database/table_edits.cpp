@@ -31,12 +31,14 @@ constexpr int kRemoveFromTvCountSlot = 1;
 // Favourite lists
 
 // Raises by one every entry at or above index: a program was inserted there.
+// An entry beyond every possible program (a damaged one) is left alone, so
+// that it can never wrap round to name a real program.
 void raise_fav_entries_from(all_tables_block& b, std::uint32_t index) {
   for (std::size_t k = 0; k < kFavLists; ++k) {
     const std::size_t count = b.fav_count(k);
     for (std::size_t j = 0; j < count; ++j) {
       const std::uint16_t v = b.fav_entry(k, j);
-      if (v >= index) b.set_fav_entry(k, j, static_cast<std::uint16_t>(v + 1));
+      if (v >= index && v < kMaxPrograms) b.set_fav_entry(k, j, static_cast<std::uint16_t>(v + 1));
     }
   }
 }
@@ -122,6 +124,12 @@ int insert_program(all_tables_block& b, std::uint32_t index, const table_record&
   if (count >= kMaxPrograms) {
     refuse("Database is full.");
     return RES_FULL;
+  }
+  // A kind chosen against the place would put a TV program among the radio
+  // programs or the other way round; the table's order must hold.
+  if ((g_newProgramKind == 0 && index > b.tv_count()) ||
+      (g_newProgramKind != 0 && g_newProgramKind != -1 && index < b.tv_count())) {
+    return RES_NOT_ALLOWED;
   }
   const bool tv = inserted_program_is_tv(b, index);
   b.open_slot(table::programs, index, count);
@@ -280,7 +288,10 @@ void renumber_ts_refs(all_tables_block& b, Renumber renumber, std::int64_t delet
   const std::size_t count = b.program_count();
   for (std::size_t i = 0; i < count; ++i) {
     std::uint8_t* p = b.program(i);
-    st_program::ts_index.set(p, renumber(st_program::ts_index.get(p)));
+    const std::uint16_t v = st_program::ts_index.get(p);
+    // A reference beyond every possible transponder (a damaged one) is left
+    // alone, so that it can never wrap round to name a real transponder.
+    if (v < kMaxTransponders) st_program::ts_index.set(p, renumber(v));
   }
   for (program_info& info : g_clipboard) {
     if (info.ts_index >= kMaxTransponders) continue;
@@ -403,6 +414,8 @@ int add_program_to_list(all_tables_block& b, std::uint32_t k, const table_record
   // One slot of the 200 stays for a paste.
   if (count + 1 >= static_cast<int>(kMaxFavEntries)) return RES_FAV_FULL;
   const std::uint32_t program = rec.slot[kFavProgramSlot];
+  // Only a program of the table can be a favourite.
+  if (program >= b.program_count()) return RES_COUNT;
   if (list_holds(b, k, program)) return RES_OK;
   const auto entry = static_cast<std::uint16_t>(program);
   if (program < b.tv_count()) {

@@ -180,7 +180,11 @@ unsigned DownloadThread(TransferDialog* dialog) {
   // the timers of its own layout reset before it becomes the database.
   db::all_tables_block received(*db::layout_for_version(version));
   std::memcpy(received.data(), scratch.data(), scratch.size());
-  if (!db::tables_checksum_ok(received.data(), received.size())) {
+  // Counters beyond their tables would make every later edit read and write
+  // outside them; such a block is refused like a damaged one (a file with
+  // them does not load either).
+  if (!db::tables_checksum_ok(received.data(), received.size()) ||
+      !received.counters_within_capacity()) {
     dialog->PostStatus(kStatusUnexpectedData, static_cast<long>(copied));
     return static_cast<unsigned>(-4);
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -149,6 +150,7 @@ TEST_F(ListInsert, ProgramTablePositionsAndKinds) {
       {6, "T", 0, {}, 1},
       {0, "TT", 0, {}, 2},
       {9, "R", -2, {}, 0},  // beyond the table: no gap is left
+      {9, "N", -2, {}, 0},  // ... and no row is added for a record of new rows
       {4000, "T", -2, {}, 0},
       {2000000000, "R", -2, {}, 0},
   };
@@ -158,7 +160,15 @@ TEST_F(ListInsert, ProgramTablePositionsAndKinds) {
     build_image();
     program_list list;
     for (const char* k = c.kinds; *k != '\0'; ++k) {
-      list.push_back(fresh(tables_, std::string("New ") + *k, *k == 'T'));
+      db::program_info r = fresh(tables_, std::string("New ") + *k, *k == 'T');
+      if (*k == 'N') {
+        // A radio record on a provider, satellite and transponder the table lacks.
+        std::memcpy(r.provider_name.data(), "Unknown", 8);
+        std::memcpy(r.sat_name.data(), "Nowhere", 8);
+        r.sat_id = r.ts_sat_id = 77;
+        r.provider_index = r.ts_index = 0xFFFF;
+      }
+      list.push_back(r);
     }
     MessageRecorder messages;
     EXPECT_EQ(insert(db::TBL_PROGRAM, -1, c.position, list, kTvRadio), c.result);

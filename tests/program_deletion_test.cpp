@@ -261,7 +261,8 @@ TEST_F(ProgramDeletion, TableDeleteRenumbersTheClipboard) {
   set_clipboard({12, 3, -1, 5, 6, 4, 0});
   g_viewFilter = VF_RADIO | VF_PROGRAMS;
   ASSERT_EQ(db::delete_program(block_, 5, 0), 0);
-  EXPECT_EQ(clipboard_sources(), (std::vector<std::int32_t>{11, 3, -1, 4, 5, 4, 0}));
+  // The record of program 5 itself names no program any more.
+  EXPECT_EQ(clipboard_sources(), (std::vector<std::int32_t>{11, 3, -1, -1, 5, 4, 0}));
 }
 
 // The paths that leave the program table alone: under the "Favs" root the

@@ -339,6 +339,8 @@ const Refusal kRefusals[] = {
      "Database is full."},
     {"program insert at 4000, table full", full_programs, 501, db::OP_INSERT, 4000, kNewProgram,
      -2, nullptr},
+    {"TV program placed among the radio programs", nullptr, 501, db::OP_INSERT, 6, kNewProgram, -7,
+     nullptr},
     {"program delete beyond capacity", nullptr, 501, db::OP_DELETE, 4000, {}, -2, nullptr},
     {"program delete beyond count", nullptr, 501, db::OP_DELETE, 8, {}, -3, nullptr},
     {"entry removal, list 9", nullptr, 501, db::OP_FAV_REMOVE, 0, slot1_row(9, 0), -4, nullptr},
@@ -375,6 +377,9 @@ const Refusal kRefusals[] = {
     {"favourite add to 199 entries", list4_with_199, 504, db::OP_INSERT, 4, slot1_row(0, 1), -6,
      nullptr},
     {"favourite entry removal op", nullptr, 504, db::OP_FAV_REMOVE, 0, slot1_row(0, 0), -1, nullptr},
+    {"favourite add of no program", nullptr, 504, db::OP_INSERT, 0, slot1_row(0, 8), -3, nullptr},
+    {"favourite add of a 32-bit index", nullptr, 504, db::OP_INSERT, 0, slot1_row(0, 0x10002), -3,
+     nullptr},
     {"program count beyond capacity", damaged_program_count, 501, db::OP_DELETE, 0, {}, -3,
      nullptr},
     {"TV count above program count", damaged_tv_count, 501, db::OP_INSERT, 0, kNewProgram, -3,
@@ -407,6 +412,18 @@ TEST_P(EditsTest, RefusalsChangeNothing) {
     EXPECT_EQ(g_newProgramKind, 0);
     EXPECT_EQ(clipboard_sources(), (std::vector<int>{3, 7}));
   }
+}
+
+// A radio program chosen for a place among the TV programs is refused too.
+TEST_P(EditsTest, RadioProgramPlacedAmongTvIsRefused) {
+  load(standard_block(GetParam()));
+  g_newProgramKind = 1;
+  EXPECT_EQ(edit(db::TBL_PROGRAM, db::OP_INSERT, 4, kNewProgram), -7);
+  EXPECT_EQ(after(), before_) << outside({});
+  EXPECT_EQ(g_newProgramKind, 1);
+  // At the TV count it starts the radio part.
+  ASSERT_EQ(edit(db::TBL_PROGRAM, db::OP_INSERT, 5, kNewProgram), 0);
+  EXPECT_EQ(b().tv_count(), 5);
 }
 
 // A full program table refuses whatever kind the new program has.
@@ -499,7 +516,7 @@ struct ProgramDelete {
   std::uint16_t tv_after;
   Ids services;
   FavList fav0, fav1, fav3, fav8;
-  std::vector<int> clipboard;  // seeded with 7, 2, 1, -1
+  std::vector<int> clipboard;  // seeded with 7, 2, 1, -1; a record of the deleted program becomes -1
 };
 
 const ProgramDelete kProgramDeletes[] = {
@@ -511,14 +528,14 @@ const ProgramDelete kProgramDeletes[] = {
      {{0, 2, 4}, {6}}, {{4, 1}, {5}}, {{2, 2, 1}, {5, 5}}, {{3}, {5, 6}}, {6, 2, 1, -1}},
     // Adjacent duplicates in the TV part of list 3 go together.
     {2, 0, 4, {1000, 1001, 1003, 1004, 1005, 1006, 1007},
-     {{0, 3}, {4, 6}}, {{3, 1}, {5}}, {{1}, {5, 5}}, {{2}, {4, 5, 6}}, {6, 1, 1, -1}},
+     {{0, 3}, {4, 6}}, {{3, 1}, {5}}, {{1}, {5, 5}}, {{2}, {4, 5, 6}}, {6, -1, 1, -1}},
     // ... and in its radio part.
     {6, 0, 5, {1000, 1001, 1002, 1003, 1004, 1005, 1007},
      {{0, 2, 4}, {5, 6}}, {{4, 1}, {}}, {{2, 2, 1}, {}}, {{3}, {5, 6}}, {6, 2, 1, -1}},
     {0, 0, 4, {1001, 1002, 1003, 1004, 1005, 1006, 1007},
      {{1, 3}, {4, 6}}, {{3, 0}, {5}}, {{1, 1, 0}, {5, 5}}, {{2}, {4, 5, 6}}, {6, 1, 0, -1}},
     {7, 0, 5, {1000, 1001, 1002, 1003, 1004, 1005, 1006},
-     {{0, 2, 4}, {5}}, {{4, 1}, {6}}, {{2, 2, 1}, {6, 6}}, {{3}, {5, 6}}, {6, 2, 1, -1}},
+     {{0, 2, 4}, {5}}, {{4, 1}, {6}}, {{2, 2, 1}, {6, 6}}, {{3}, {5, 6}}, {-1, 2, 1, -1}},
     // During a move the lists and the clipboard keep their old indexes.
     {2, 1, 4, {1000, 1001, 1003, 1004, 1005, 1006, 1007},
      {{0, 2, 4}, {5, 7}}, {{4, 1}, {6}}, {{2, 2, 1}, {6, 6}}, {{3}, {5, 6, 7}}, {7, 2, 1, -1}},
@@ -1103,6 +1120,20 @@ TEST_P(EditsTest, SatelliteWriteRefusesPositionsWithoutASatellite) {
 // References beyond the counts are numbers only: no edit follows them into a
 // table, and every edit still completes.
 
+// A damaged reference at the top of the 16-bit range must not wrap round to
+// 0 when the rows below it move up: it would then name a real row.
+TEST_P(EditsTest, DamagedReferencesNeverWrapOntoRealRows) {
+  fixture::BlockBuilder builder = standard_block(GetParam());
+  builder.add_radio({1008, 0, 0xFFFF, 0, 0, 0, 0, "Dangling"});
+  builder.set_fav(6, {}, {0xFFFF, 5});
+  load(builder);
+  ASSERT_EQ(edit(db::TBL_PROGRAM, db::OP_INSERT, 0, program_row(7, 0, 0, "new")), 0);
+  ASSERT_EQ(edit(db::TBL_TS, db::OP_INSERT, 9, ts_row({1, 0, 0, 3, 909, 1, 1, 10000, 27500})), 0);
+  EXPECT_EQ(b().fav_entry(6, 0), 0xFFFF);
+  EXPECT_EQ(b().fav_entry(6, 1), 6);  // the real entry followed its program
+  EXPECT_EQ(db::st_program::ts_index.get(b().program(9)), 0xFFFF);
+}
+
 TEST_P(EditsTest, DanglingReferencesAreNeverFollowed) {
   fixture::BlockBuilder builder = standard_block(GetParam());
   builder.add_radio({1008, 0xFFFF, 60000, 0, 0, 0, 0, "Dangling"});
@@ -1123,7 +1154,7 @@ TEST_P(EditsTest, DanglingReferencesAreNeverFollowed) {
       {db::TBL_TS, db::OP_DELETE, 4, {}},
       {db::TBL_TS, db::OP_INSERT, 0, ts_row({3, 0, 0, 0, 1, 1, 1, 10650, 27500})},
       {db::TBL_TS, db::OP_SET, 2, ts_row(changed)},
-      {db::TBL_FAV, db::OP_INSERT, 6, slot1_row(0, 3998)},
+      {db::TBL_FAV, db::OP_INSERT, 6, slot1_row(0, 3)},
       {db::TBL_FAV, db::OP_DELETE, 6, slot1_row(0, 4000)},
       {db::TBL_PROGRAM, db::OP_FAV_REMOVE, 0, slot1_row(6, 1)},
       {db::TBL_SAT, db::OP_SET, 1, {}},

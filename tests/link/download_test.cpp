@@ -103,6 +103,7 @@ struct FaultCase {
   std::string wire_tail;            // the last tokens the receiver heard
   bool completes = false;
   bool damaged = false;             // one block byte changed after the checksum was set
+  bool hostile = false;             // a sound checksum over a program count beyond the table
 };
 
 std::vector<Fault> Repeat(Fault f, int n, std::vector<Fault> before = {}) {
@@ -141,6 +142,8 @@ TEST_F(DownloadTest, FaultsEndWithTheirCodesAndLeaveTheDatabaseAsItWas) {
        "C EOT EOT EOT"},
       {"block that fails its checksum", {}, 0x20011007, 0, 0.5, false, {6},
        {"Received different data then expected"}, "ACK ACK", false, true},
+      {"block with counters beyond its tables", {}, 0x20011007, 0, 0.5, false, {6},
+       {"Received different data then expected"}, "ACK ACK", false, false, true},
       // Last: the receiver's line stays hung up.
       {"hang-up", {Fault::kNone, Fault::kNone, Fault::kHangUp}, 0x20011007, 0, 0.5, true,
        {15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 18}, {kTooMany}, "ACK ACK"},
@@ -154,6 +157,7 @@ TEST_F(DownloadTest, FaultsEndWithTheirCodesAndLeaveTheDatabaseAsItWas) {
     std::vector<std::uint8_t> block;
     if (db::layout_for_version(c.version) != nullptr) {
       fixture::BlockBuilder b = fixture::full_database(c.version, 5);
+      if (c.hostile) b.override_counter(fixture::Counter::Programs, 60000);
       b.sentinels(6).set_header_length(static_cast<std::uint32_t>(
           static_cast<std::int64_t>(fixture::block_size_for(c.version)) + c.length_delta));
       side.database = b.file();

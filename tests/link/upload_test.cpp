@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/stb_database.h"
+#include "database/transfer_hook.h"
 #include "link/transfer_status.h"
 #include "platform/timing.h"
 #include "tests/link/transfer_fixture.h"
@@ -242,35 +243,66 @@ TEST_F(UploadTest, CancelDuringThePacketsEndsWithTheEotBurst) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// The worker itself refuses a header that cannot be sent: one whose length
+// runs beyond the block image, or whose version names no layout. (The upload
+// command brings the length up to date first, below, so the worker is run
+// directly here.)
 TEST_F(UploadTest, ADatabaseThatCannotBeSentIsRefusedBeforeAnyByte) {
   platform::ScopedTimingScale scale(0.25);
-  testing_support::TempDir dir;
-  struct Case {
+  const struct {
     const char* name;
-    std::vector<std::uint8_t> file;
-    int load;
+    std::uint32_t length;
+    std::uint32_t version;
+  } cases[] = {
+      {"a header length beyond the block", 196609, 0x20011009},
+      {"a header version of no layout", 196608, 0x20011004},
   };
-  std::vector<std::uint8_t> longer = fixture::full_database(0x20011009, 3).set_header_length(196609).file();
-  const Case cases[] = {
-      {"a header length beyond the block", longer, 0},
-      {"no database held", std::vector<std::uint8_t>(15, 0), -2},
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    Reset();
+    LoadDatabase(0x20011009, 3);
+    db::db_header* header = g_database.GetHeader();
+    const db::db_header kept = *header;
+    header->length = c.length;
+    header->version = c.version;
     stop_ = false;
     transcript_ = {};
     codes_.clear();
     boxes_.clear();
-    fixture::write_file(dir.file("x.qcf"), c.file);
-    EXPECT_EQ(g_database.Load(dir.file("x.qcf")), c.load);
     ServeUpload(Side(0x20011009));
-    EXPECT_EQ(g_database.Upload(), 0);
+    db::RunTransferDialog(db::kTransferUpload);
     const sim::Transcript& t = Finish();
+    *header = kept;
     EXPECT_EQ(t.log, std::vector<std::string>{});
     EXPECT_EQ(CodeNumbers(), (std::vector<int>{2, 4, 22}));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Upload incomplete"});
   }
 }
 
+// A database file may carry a wrong length in its header (loading does not
+// look at it); the upload sends the whole block with the block's length, as
+// a save would write it, never a truncated block.
+TEST_F(UploadTest, AWrongHeaderLengthIsSentAsTheBlockLength) {
+  platform::ScopedTimingScale scale(0.25);
+  testing_support::TempDir dir;
+  for (std::uint32_t length : {100u, 196609u}) {
+    SCOPED_TRACE(length);
+    Reset();
+    const std::vector<std::uint8_t> file =
+        fixture::full_database(0x20011009, 3).set_header_length(length).file();
+    fixture::write_file(dir.file("x.qcf"), file);
+    ASSERT_EQ(g_database.Load(dir.file("x.qcf")), 0);
+    ServeUpload(Side(0x20011009));
+    EXPECT_EQ(g_database.Upload(), 0);
+    const sim::Transcript& t = Finish();
+    EXPECT_EQ(t.violations, std::vector<std::string>{});
+    EXPECT_EQ(fields_.status, "Complete");
+    ASSERT_GE(t.data.size(), 16u);
+    const std::uint32_t sent = (static_cast<std::uint32_t>(t.data[2]) << 24) | (t.data[3] << 16) |
+                               (t.data[4] << 8) | t.data[5];
+    EXPECT_EQ(sent, 196608u);
+    EXPECT_GE(t.data.size(), 16u + 196608u);
+  }
+}
 }  // namespace
 }  // namespace transfer_testing
