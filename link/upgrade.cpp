@@ -35,13 +35,14 @@ constexpr int kMaxFirstPacketNaks = 20;  // the twenty-first NAK in a row ends i
 constexpr int kMaxLaterPacketNaks = 20;  // the twentieth NAK in a row ends it
 
 // The whole image file, opened for reading only. False when it cannot be
-// opened, its length cannot be taken, the memory cannot be had or the file
-// gives fewer bytes than its length.
+// opened, its length cannot be taken, the memory cannot be had, the file
+// gives fewer bytes than its length, or it is empty: an empty image would
+// hand the loader a packet of nothing but fill bytes as its new software.
 bool ReadImage(const std::string& path, std::vector<std::uint8_t>& image) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
   struct stat info {};
-  bool ok = ::fstat(::fileno(file), &info) == 0 && info.st_size >= 0;
+  bool ok = ::fstat(::fileno(file), &info) == 0 && info.st_size > 0;
   if (ok) {
     const std::size_t length = static_cast<std::size_t>(info.st_size);
     try {
@@ -49,7 +50,7 @@ bool ReadImage(const std::string& path, std::vector<std::uint8_t>& image) {
     } catch (const std::bad_alloc&) {
       ok = false;
     }
-    if (ok && length > 0) ok = std::fread(image.data(), 1, length, file) == length;
+    if (ok) ok = std::fread(image.data(), 1, length, file) == length;
   }
   std::fclose(file);
   return ok;

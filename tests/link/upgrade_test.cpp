@@ -93,7 +93,7 @@ std::vector<std::string> LoaderStart() { return {"ESC", "ESC", "ESC", "ESC", "re
 
 TEST_F(UpgradeTest, ImagesGoOutWholeAndTheTimersOfTheDatabaseAreReset) {
   platform::ScopedTimingScale scale(0.25);
-  const std::size_t sizes[] = {5000, 0, 2048, 1023};
+  const std::size_t sizes[] = {5000, 1, 2048, 1023};
   for (std::size_t k = 0; k < 4; ++k) {
     const std::uint32_t version = kLayoutVersions[k];
     SCOPED_TRACE(std::to_string(version) + " " + std::to_string(sizes[k]));
@@ -219,14 +219,22 @@ TEST_F(UpgradeTest, AReadOnlyImageIsSentAndAMissingOneIsNot) {
   EXPECT_EQ(RunUpgrade(), platform::IDOK);
   EXPECT_TRUE(Finish().data == ExpectedStream(image));
 
-  Reset();
-  g_softwarePath = dir_.file("missing.bin");
-  ServeUpgrade({});
-  EXPECT_EQ(RunUpgrade(), platform::IDCANCEL);
-  EXPECT_EQ(Finish().log, std::vector<std::string>{});
-  EXPECT_EQ(CodeNumbers(), (std::vector<int>{2, 4, 22}));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Upload incomplete"});
-  EXPECT_EQ(fields_.status, "Sending incomplete");
+  // A missing and an empty image are refused before a byte goes out.
+  for (bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "empty image" : "missing image");
+    Reset();
+    if (empty) {
+      UseImage({});
+    } else {
+      g_softwarePath = dir_.file("missing.bin");
+    }
+    ServeUpgrade({});
+    EXPECT_EQ(RunUpgrade(), platform::IDCANCEL);
+    EXPECT_EQ(Finish().log, std::vector<std::string>{});
+    EXPECT_EQ(CodeNumbers(), (std::vector<int>{2, 4, 22}));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Upload incomplete"});
+    EXPECT_EQ(fields_.status, "Sending incomplete");
+  }
 }
 
 TEST_F(UpgradeTest, CancelInTheLoaderDialogueAndDuringThePackets) {
