@@ -1,6 +1,7 @@
 #include "database/stb_database.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -46,9 +47,21 @@ void CStbDatabase::ShowInfo() const {
 }
 
 int CStbDatabase::Download() {
-  if (db::RunTransferDialog(db::kTransferDownload) != platform::IDOK) return -1;
-  // The worker has written the received header and the block of its layout
-  // and has ended; the received version becomes the active one.
+  db::received_database& received = db::ReceivedDatabase();
+  received = {};
+  const int shown = db::RunTransferDialog(db::kTransferDownload);
+  // The worker has ended: what it received is taken over here, on this
+  // thread, and only when the whole block arrived sound.
+  db::all_tables_block* b = block_for(received.header.version);
+  if (shown != platform::IDOK || !received.complete || b == nullptr ||
+      received.block.size() != b->size()) {
+    received = {};
+    return -1;
+  }
+  std::memcpy(b->data(), received.block.data(), b->size());
+  m_header = received.header;
+  received = {};
+  // The received version becomes the active one.
   m_loaded = 1;
   m_changed = 1;
   m_version = m_header.version;

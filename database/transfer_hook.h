@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
+
+#include "database/db_header.h"
 
 #include "platform/message_box.h"
 
@@ -30,6 +33,21 @@ inline TransferDialogRunner& InstalledTransferDialogRunner() {
 inline TransferDialogRunner SetTransferDialogRunner(TransferDialogRunner runner) {
   std::swap(InstalledTransferDialogRunner(), runner);
   return runner;
+}
+
+// What a download received. The download worker fills it; the database
+// object takes it over on the user-interface thread once the dialog has
+// joined the worker, so the database in memory, which the window keeps
+// drawing while the dialog is open, is never written from the worker.
+struct received_database {
+  db_header header;
+  std::vector<std::uint8_t> block;
+  bool complete = false;  // the whole block arrived and passed its checks
+};
+
+inline received_database& ReceivedDatabase() {
+  static received_database received;
+  return received;
 }
 
 // The dialog's result; IDCANCEL when no runner is installed.

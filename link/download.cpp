@@ -8,6 +8,7 @@
 #include "database/editor_config.h"
 #include "database/stb_database.h"
 #include "database/tables_block.h"
+#include "database/transfer_hook.h"
 #include "link/serial_link.h"
 #include "link/transfer_status.h"
 #include "link/transfer_threads.h"
@@ -189,8 +190,10 @@ unsigned DownloadThread(TransferDialog* dialog) {
     return static_cast<unsigned>(-4);
   }
   db::reset_timers(received);
-  std::memcpy(g_database.GetBlockPtr(version), received.data(), received.size());
-  *g_database.GetHeader() = g_transferHeader;
+  db::received_database& result = db::ReceivedDatabase();
+  result.header = g_transferHeader;
+  result.block.assign(received.data(), received.data() + received.size());
+  result.complete = true;
   dialog->PostStatus(kStatusDownloadComplete, 0);
   return 0;
 }
