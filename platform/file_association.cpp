@@ -120,6 +120,12 @@ std::string QuoteExecArgument(const std::string& argument) {
       case '\n':
         quoted += "\\n";
         break;
+      case '\t':
+        quoted += "\\t";
+        break;
+      case '\r':
+        quoted += "\\r";
+        break;
       default:
         quoted += c;
     }

@@ -20,7 +20,7 @@ std::vector<std::string> LaunchArguments(const std::string& exec, const std::str
   for (std::size_t i = 0; i < exec.size(); ++i) {
     if (exec[i] == '\\' && i + 1 < exec.size()) {
       const char n = exec[++i];
-      value += n == 'n' ? '\n' : n == 's' ? ' ' : n;
+      value += n == 'n' ? '\n' : n == 's' ? ' ' : n == 't' ? '\t' : n == 'r' ? '\r' : n;
     } else {
       value += exec[i];
     }
@@ -72,12 +72,15 @@ TEST(FileAssociation, OpenCommandPassesTheWholeDocumentPathForAnyProgramPath) {
   const std::string programs[] = {
       "/opt/My Apps/kvx 7300/kvx7300edit",
       "/home/u/odd \"quoted\" $HOME `tick` back\\slash 100%/kvx7300edit",
+      "/home/u/tab\there/cr\rthere/kvx7300edit",
   };
   for (const std::string& program : programs) {
     SCOPED_TRACE(program);
     const auto files = AssociationFiles("/home/u/.local/share", program);
     ASSERT_EQ(files.size(), 3u);
     const std::string exec = ExecLine(files[2].content);
+    // A desktop entry's value holds no control characters: they are escaped.
+    for (const char ch : exec) EXPECT_GE(static_cast<unsigned char>(ch), 0x20u) << exec;
     const std::vector<std::string> args = LaunchArguments(exec, "/media/usb stick/my list.qcf");
     ASSERT_EQ(args.size(), 2u) << exec;
     EXPECT_EQ(args[0], program);
