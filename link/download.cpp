@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "database/block_layout.h"
-#include "database/editor_config.h"
 #include "database/stb_database.h"
 #include "database/tables_block.h"
 #include "database/transfer_hook.h"
@@ -44,14 +43,7 @@ int ErrorCode(int check) {
 }  // namespace
 
 unsigned DownloadThread(TransferDialog* dialog) {
-  const long port = g_config.port;
-  dialog->PostStatus(kStatusOpeningPort, port);
-  if (!OpenComPort()) {
-    dialog->PostStatus(kStatusPortFailed, port);
-    return 0;
-  }
-  PurgeComPort();
-  dialog->PostStatus(kStatusWaiting, 0);
+  if (!OpenTransferPort(dialog)) return 0;
 
   // Every read goes into this buffer; ACK and NAK are written from its first byte.
   std::vector<std::uint8_t> buffer(kPacketSize, 0);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "database/editor_config.h"
+#include "link/serial_link.h"
 #include "link/transfer_status.h"
 
 std::atomic<std::uint8_t> g_abortTransmission{0};
@@ -25,6 +27,27 @@ void StartTransferThread(TransferDialog* dialog, const TransferProc& proc) {
 }  // namespace
 
 void AbortTransmission() { g_abortTransmission.store(1); }
+
+bool OpenTransferPort(TransferDialog* dialog) {
+  const long port = g_config.port;
+  dialog->PostStatus(kStatusOpeningPort, port);
+  if (!OpenComPort()) {
+    dialog->PostStatus(kStatusPortFailed, port);
+    return false;
+  }
+  PurgeComPort();
+  dialog->PostStatus(kStatusWaiting, 0);
+  return true;
+}
+
+unsigned FinishSending(TransferDialog* dialog, long progress) {
+  WriteControlByte(kEot);
+  LinkSleep(kByteSpacingMs);
+  dialog->PostStatus(kStatusPacketProgress, progress);
+  CloseComPort();
+  dialog->PostStatus(kStatusUploadComplete, 0);
+  return 0;
+}
 
 void StartDownloadThread(TransferDialog* dialog) { StartTransferThread(dialog, ActiveProcs().download); }
 void StartUploadThread(TransferDialog* dialog) { StartTransferThread(dialog, ActiveProcs().upload); }

@@ -52,6 +52,14 @@ void StartUpgradeThread(TransferDialog* dialog);
 
 // The three worker procedures (link/download.cpp, link/upload.cpp,
 // link/upgrade.cpp).
+// Steps the three workers share.
+// Opens the configured port and says so: 2 with the port number, then 3 when
+// it did not open (false), else the purge and 4.
+bool OpenTransferPort(TransferDialog* dialog);
+// Ends a transfer whose last packet was accepted: one EOT, the progress of
+// that packet, the port closed, then 21 as the worker's final code.
+unsigned FinishSending(TransferDialog* dialog, long progress);
+
 unsigned DownloadThread(TransferDialog* dialog);
 unsigned UploadThread(TransferDialog* dialog);
 unsigned UpgradeThread(TransferDialog* dialog);

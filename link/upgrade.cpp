@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "database/editor_config.h"
 #include "database/stb_database.h"
 #include "link/serial_link.h"
 #include "link/transfer_status.h"
@@ -79,14 +78,7 @@ class TextMatch {
 
 unsigned UpgradeThread(TransferDialog* dialog) {
   g_database.ResetTimers();
-  const long port = g_config.port;
-  dialog->PostStatus(kStatusOpeningPort, port);
-  if (!OpenComPort()) {
-    dialog->PostStatus(kStatusPortFailed, port);
-    return 0;
-  }
-  PurgeComPort();
-  dialog->PostStatus(kStatusWaiting, 0);
+  if (!OpenTransferPort(dialog)) return 0;
 
   std::vector<std::uint8_t> image;
   if (!ReadImage(g_softwarePath, image)) {
@@ -214,14 +206,7 @@ unsigned UpgradeThread(TransferDialog* dialog) {
       FlushComPort();
     }
     const long progress = PacketProgress(static_cast<std::uint16_t>(number), packet_total);
-    if (last) {
-      WriteControlByte(kEot);
-      LinkSleep(kByteSpacingMs);
-      dialog->PostStatus(kStatusPacketProgress, progress);
-      CloseComPort();
-      dialog->PostStatus(kStatusUploadComplete, 0);
-      return 0;
-    }
+    if (last) return FinishSending(dialog, progress);
     dialog->PostStatus(kStatusPacketProgress, progress);
   }
 }

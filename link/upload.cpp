@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "database/block_layout.h"
-#include "database/editor_config.h"
 #include "database/stb_database.h"
 #include "link/serial_link.h"
 #include "link/transfer_status.h"
@@ -54,14 +53,7 @@ bool SendPacketAndReadAnswer(const std::vector<std::uint8_t>& packet, bool later
 }  // namespace
 
 unsigned UploadThread(TransferDialog* dialog) {
-  const long port = g_config.port;
-  dialog->PostStatus(kStatusOpeningPort, port);
-  if (!OpenComPort()) {
-    dialog->PostStatus(kStatusPortFailed, port);
-    return 0;
-  }
-  PurgeComPort();
-  dialog->PostStatus(kStatusWaiting, 0);
+  if (!OpenTransferPort(dialog)) return 0;
 
   auto end = [&](int code, bool burst) {
     if (burst) WriteEotBurst();
@@ -215,14 +207,7 @@ unsigned UploadThread(TransferDialog* dialog) {
     }
     consecutive_naks = 0;
     const long progress = PacketProgress(static_cast<std::uint16_t>(number), packet_total);
-    if (last) {
-      WriteControlByte(kEot);
-      LinkSleep(kByteSpacingMs);
-      dialog->PostStatus(kStatusPacketProgress, progress);
-      CloseComPort();
-      dialog->PostStatus(kStatusUploadComplete, 0);
-      return 0;
-    }
+    if (last) return FinishSending(dialog, progress);
     dialog->PostStatus(kStatusPacketProgress, progress);
   }
 }
