@@ -17,11 +17,11 @@
 #include "database/stb_database.h"
 #include "platform/message_box.h"
 #include "tools/block_builder.h"
-#include "ui/channel_rows.h"
+#include "ui_logic/channel_rows.h"
 #include "ui/editor_session.h"
 #include "ui/left_view.h"
 #include "ui/main_frame.h"
-#include "ui/tree_selection.h"
+#include "ui_logic/tree_selection.h"
 #include "ui/zelmorix_view.h"
 
 namespace {

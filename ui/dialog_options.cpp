@@ -4,17 +4,6 @@
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 
-OptionsForm OptionsForm::FromConfig(const editor_config& config) {
-  OptionsForm form;
-  form.open_last = (config.flags & CFG_OPEN_LAST) != 0;
-  return form;
-}
-
-void OptionsForm::ApplyTo(editor_config& config) const {
-  config.flags = static_cast<std::uint8_t>(open_last ? (config.flags | CFG_OPEN_LAST)
-                                                     : (config.flags & ~CFG_OPEN_LAST));
-}
-
 DialogOptions::DialogOptions(wxWindow* parent, const OptionsForm& form)
     : wxDialog(parent, wxID_ANY, "Options") {
   auto* left = new wxBoxSizer(wxVERTICAL);

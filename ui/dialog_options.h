@@ -2,19 +2,9 @@
 
 #include <wx/dialog.h>
 
-#include "database/editor_config.h"
+#include "ui_logic/options_form.h"
 
 class wxCheckBox;
-
-// The options as the dialog shows them.
-struct OptionsForm {
-  bool open_last = false;  // "Open last edited"
-
-  static OptionsForm FromConfig(const editor_config& config);
-  // The OK of the dialog: the reopening flag from the form, the other flag
-  // bits unchanged.
-  void ApplyTo(editor_config& config) const;
-};
 
 // "Options": the reopening check box; the file-type button stays disabled
 // (the association is written at every start).

@@ -3,7 +3,7 @@
 #include <wx/docview.h>
 
 #include "database/stb_database.h"
-#include "ui/ui_state.h"
+#include "ui_logic/ui_state.h"
 #include "ui/wx_presenters.h"
 #include "ui/wx_tree_control.h"
 

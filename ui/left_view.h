@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/tree_selection.h"
+#include "ui_logic/tree_selection.h"
 #include "ui/view_base.h"
 
 // The left pane: the tree of favourite lists ("Favs"), providers and

@@ -16,13 +16,13 @@
 #include "database/table_ids.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
-#include "ui/command_ids.h"
-#include "ui/config_file.h"
+#include "ui_logic/command_ids.h"
+#include "ui_logic/config_file.h"
 #include "ui/dialog_options.h"
 #include "ui/left_view.h"
-#include "ui/strings.h"
-#include "ui/text_export.h"
-#include "ui/ui_state.h"
+#include "ui_logic/strings.h"
+#include "ui_logic/text_export.h"
+#include "ui_logic/ui_state.h"
 #include "ui/wx_presenters.h"
 #include "ui/zelmorix_doc.h"
 #include "ui/zelmorix_view.h"
@@ -498,3 +498,9 @@ std::string LocalDroppedPath(const std::string& dropped) {
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   return path;
 }
+
+// The standard commands keep wx's stock numbers (ui_logic/command_ids.h).
+static_assert(ID_FILE_OPEN == wxID_OPEN && ID_FILE_SAVE == wxID_SAVE && ID_FILE_SAVE_AS == wxID_SAVEAS);
+static_assert(ID_EDIT_UNDO == wxID_UNDO && ID_APP_ABOUT == wxID_ABOUT);
+static_assert(ID_EDIT_CUT == wxID_CUT && ID_EDIT_COPY == wxID_COPY && ID_EDIT_PASTE == wxID_PASTE);
+static_assert(ID_FILE_MRU_FIRST == wxID_FILE1 && ID_FILE_MRU_LAST == wxID_FILE4);

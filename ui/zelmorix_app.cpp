@@ -9,7 +9,7 @@
 #include "database/transfer_hook.h"
 #include "platform/file_association.h"
 #include "ui/Progress.h"
-#include "ui/command_ids.h"
+#include "ui_logic/command_ids.h"
 #include "ui/editor_session.h"
 #include "ui/main_frame.h"
 #include "ui/wx_presenters.h"

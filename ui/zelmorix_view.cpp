@@ -7,7 +7,7 @@
 
 #include "database/edit_state.h"
 #include "database/stb_database.h"
-#include "ui/text_export.h"
+#include "ui_logic/text_export.h"
 #include "ui/wx_presenters.h"
 
 ChannelListCtrl::ChannelListCtrl(wxWindow* parent, const ZelmorixView* owner)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/channel_rows.h"
+#include "ui_logic/channel_rows.h"
 #include "ui/view_base.h"
 
 class ZelmorixView;

@@ -5,8 +5,8 @@
 
 #include "database/edit_state.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/channel_rows.h"
-#include "ui/command_ids.h"
+#include "ui_logic/channel_rows.h"
+#include "ui_logic/command_ids.h"
 #include "ui/left_view.h"
 #include "ui/main_frame.h"
 #include "ui/zelmorix_doc.h"

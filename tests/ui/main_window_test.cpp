@@ -10,11 +10,11 @@
 
 #include "database/edit_state.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/command_ids.h"
-#include "ui/config_file.h"
+#include "ui_logic/command_ids.h"
+#include "ui_logic/config_file.h"
 #include "ui/left_view.h"
 #include "ui/main_frame.h"
-#include "ui/ui_state.h"
+#include "ui_logic/ui_state.h"
 #include "ui/wx_presenters.h"
 #include "ui/zelmorix_view.h"
 

@@ -8,7 +8,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "ui/left_view.h"
 #include "ui/main_frame.h"
-#include "ui/ui_state.h"
+#include "ui_logic/ui_state.h"
 #include "ui/wx_presenters.h"
 #include "ui/zelmorix_view.h"
 

@@ -1,4 +1,4 @@
-#include "ui/config_file.h"
+#include "ui_logic/config_file.h"
 
 #include <cstdio>
 #include <cstring>

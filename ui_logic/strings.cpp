@@ -1,6 +1,6 @@
-#include "ui/strings.h"
+#include "ui_logic/strings.h"
 
-#include "ui/command_ids.h"
+#include "ui_logic/command_ids.h"
 
 CommandText CommandTexts(int id) {
   // The prompt before "\n", the tooltip after it.

@@ -1,4 +1,4 @@
-#include "ui/ui_state.h"
+#include "ui_logic/ui_state.h"
 
 std::uint8_t g_editOps = 0;
 std::uint8_t g_fileLoaded = 0;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "database/editor_config.h"
-#include "tests/ui/ui_test_support.h"
+#include "tests/ui_logic/logic_test_support.h"
 #include "tools/block_builder.h"
-#include "ui/config_file.h"
-#include "ui/dialog_options.h"
+#include "ui_logic/config_file.h"
+#include "ui_logic/options_form.h"
 
 namespace {
 
@@ -134,11 +134,6 @@ TEST_F(ConfigFile, OptionsKeepTheOtherFlagBitsAndCancelChangesNothing) {
   form.open_last = false;
   form.ApplyTo(c);
   EXPECT_EQ(c.flags, 0x40);
-
-  // The dialog shows the form and hands back what its check box holds.
-  c.flags = 0x01;
-  DialogOptions dialog(nullptr, OptionsForm::FromConfig(c));
-  EXPECT_TRUE(dialog.form().open_last);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "ui/tree_selection.h"
+#include "ui_logic/tree_selection.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 #include "database/edit_state.h"
-#include "ui/ui_state.h"
+#include "ui_logic/ui_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/channel_rows.h"
+#include "ui_logic/channel_rows.h"
 
 // The text export of the visible channel list: a title line naming the tree
 // selection, the database file and the TV/radio mode, three head lines, then

@@ -1,4 +1,4 @@
-#include "ui/path_names.h"
+#include "ui_logic/path_names.h"
 
 PathNames SplitPathName(const std::string& path) {
   PathNames names;

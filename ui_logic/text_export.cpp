@@ -1,4 +1,4 @@
-#include "ui/text_export.h"
+#include "ui_logic/text_export.h"
 
 #include "database/edit_state.h"
 #include "platform/atomic_file.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "database/edit_state.h"
-#include "tests/ui/ui_test_support.h"
-#include "ui/text_export.h"
+#include "tests/ui_logic/logic_test_support.h"
+#include "ui_logic/text_export.h"
 
 namespace {
 

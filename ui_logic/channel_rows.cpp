@@ -1,4 +1,4 @@
-#include "ui/channel_rows.h"
+#include "ui_logic/channel_rows.h"
 
 #include <cstdio>
 #include <memory>
