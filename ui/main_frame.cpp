@@ -500,7 +500,8 @@ std::string LocalDroppedPath(const std::string& dropped) {
 }
 
 // The standard commands keep wx's stock numbers (ui_logic/command_ids.h).
-static_assert(ID_FILE_OPEN == wxID_OPEN && ID_FILE_SAVE == wxID_SAVE && ID_FILE_SAVE_AS == wxID_SAVEAS);
-static_assert(ID_EDIT_UNDO == wxID_UNDO && ID_APP_ABOUT == wxID_ABOUT);
-static_assert(ID_EDIT_CUT == wxID_CUT && ID_EDIT_COPY == wxID_COPY && ID_EDIT_PASTE == wxID_PASTE);
-static_assert(ID_FILE_MRU_FIRST == wxID_FILE1 && ID_FILE_MRU_LAST == wxID_FILE4);
+static_assert(int{ID_FILE_OPEN} == wxID_OPEN && int{ID_FILE_SAVE} == wxID_SAVE);
+static_assert(int{ID_FILE_SAVE_AS} == wxID_SAVEAS && int{ID_EDIT_UNDO} == wxID_UNDO);
+static_assert(int{ID_APP_ABOUT} == wxID_ABOUT && int{ID_EDIT_CUT} == wxID_CUT);
+static_assert(int{ID_EDIT_COPY} == wxID_COPY && int{ID_EDIT_PASTE} == wxID_PASTE);
+static_assert(int{ID_FILE_MRU_FIRST} == wxID_FILE1 && int{ID_FILE_MRU_LAST} == wxID_FILE4);

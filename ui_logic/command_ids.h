@@ -16,8 +16,8 @@ enum CommandId : int {
   ID_EDIT_CUT = 5031,       // wxID_CUT
   ID_EDIT_COPY = 5032,      // wxID_COPY
   ID_EDIT_PASTE = 5033,     // wxID_PASTE
-  ID_FILE_MRU_FIRST = 5050, // wxID_FILE1
-  ID_FILE_MRU_LAST = 5053,  // four recent files
+  ID_FILE_MRU_FIRST = 5051, // wxID_FILE1
+  ID_FILE_MRU_LAST = 5054,  // four recent files
 
   ID_APP_EXIT = 12665,
   ID_TV_RADIO = 12772,
