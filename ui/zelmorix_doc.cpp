@@ -108,7 +108,9 @@ bool ZelmorixDoc::OnNewDocument() {
   return true;
 }
 
-void ZelmorixDoc::SetChanged(wxView* sender) {
+void ZelmorixDoc::SetChanged(wxView* sender, unsigned what) {
+  if (what & CHANGED_PROVIDER_ADDED) g_treeAddProvider = 1;
+  if (what & CHANGED_TREE) g_rebuildTree = 1;
   Modify(true);
   UpdateAllViews(sender);
 }

@@ -13,6 +13,13 @@ struct DocumentSettings {
   bool refresh_caches = true;
 };
 
+// What a change touched, for ZelmorixDoc::SetChanged.
+enum ChangeFlags : unsigned {
+  CHANGED_ROWS = 0,                // programs or their texts: the list rebuilds
+  CHANGED_PROVIDER_ADDED = 1 << 0, // a provider was appended: the tree adds it
+  CHANGED_TREE = 1 << 1,           // satellites, transponders or providers: the tree rebuilds
+};
+
 // The document: the names of the database in g_database and the file
 // commands. The channel data itself lives in g_database.
 class ZelmorixDoc : public wxDocument {
@@ -55,9 +62,10 @@ class ZelmorixDoc : public wxDocument {
   bool OnNewDocument() override;
   bool DeleteContents() override;
 
-  // The one place that says "changed": the modified mark, then every view
-  // but sender updates.
-  void SetChanged(wxView* sender);
+  // The one place that says "changed": what the change touched sets the
+  // tree's flags (a provider appended, the tree rebuilt), then the modified
+  // mark, then every view but sender updates.
+  void SetChanged(wxView* sender, unsigned what = CHANGED_ROWS);
 
   // From now on the close question has been answered.
   void SetClosing() { m_closing = true; }
