@@ -200,7 +200,8 @@ ChannelEditResult ShowChannelEditDialog(wxWindow* parent, int programIndex, int 
   ChannelEditResult result;
   {
     DialogChEdit dialog(parent, model);
-    result.ok = dialog.ShowModal() == wxID_OK;
+    // Only an OK that passed the model's checks stored anything.
+    result.ok = dialog.ShowModal() == wxID_OK && model.stored();
   }
   if (!result.ok) model.Cancel();
   result.database_changed = model.database_changed();

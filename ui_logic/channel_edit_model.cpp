@@ -75,6 +75,7 @@ int ChannelEditModel::BuildTransponderList(int satellitePos, int transponderInde
 void ChannelEditModel::SetProgram(int programIndex, int mode) {
   program_index_ = programIndex;
   mode_ = mode;
+  stored_ = database_changed_ = false;
   FreeItemLists();
   provider_pos_ = satellite_pos_ = transponder_pos_ = -1;
   name_.clear();
@@ -359,5 +360,6 @@ bool ChannelEditModel::Ok(const ChannelEditForm& form) {
 
   FreeItemLists();
   g_database.RenewChecksum(g_database.GetHeader()->version);
+  stored_ = true;
   return true;
 }

@@ -71,6 +71,8 @@ class ChannelEditModel {
   // Whether an OK has written to the database, also one that failed later:
   // the views then follow even when the dialog is cancelled.
   bool database_changed() const { return database_changed_; }
+  // Whether an OK stored the program.
+  bool stored() const { return stored_; }
   int mode() const { return mode_; }
   int program_index() const { return program_index_; }
 
@@ -98,4 +100,5 @@ class ChannelEditModel {
   db::table_record provider_rec_, transponder_rec_, satellite_rec_, program_rec_;
   ComboItemList satellite_list_, transponder_list_, provider_list_;
   bool database_changed_ = false;
+  bool stored_ = false;
 };

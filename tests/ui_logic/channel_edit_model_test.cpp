@@ -257,6 +257,7 @@ TEST_F(ChannelEdit, RefusalsShowTheirTextAndWriteNothing) {
     EXPECT_EQ(messages_.boxes[0].type, c.type) << c.what;
     EXPECT_TRUE(Block() == before) << c.what << ": the block changed";
     EXPECT_FALSE(model_.database_changed()) << c.what;
+    EXPECT_FALSE(model_.stored()) << c.what;
   }
 }
 
@@ -404,6 +405,7 @@ TEST_F(ChannelEdit, AProgramInAFullListIsSavedWhileANewEntryIsRefused) {
   EXPECT_EQ(messages_.boxes[0].text, "Error: 504->(-6)");
   EXPECT_EQ(Program(1).name, "\x05Stored") << "the program is stored before the lists";
   EXPECT_TRUE(model_.database_changed());
+  EXPECT_FALSE(model_.stored());
   EXPECT_TRUE(model_.transponders().empty()) << "the lists are released";
   model_.Cancel();
   EXPECT_TRUE(model_.database_changed()) << "the views must follow although cancelled";
@@ -428,6 +430,7 @@ TEST_F(ChannelEdit, AnOkThatPassesRenewsTheChecksumAndReleasesTheLists) {
   EXPECT_EQ(fixture::le32_at(block, 8), fixture::checksum_of(block));
   EXPECT_TRUE(model_.providers().empty());
   EXPECT_TRUE(model_.database_changed());
+  EXPECT_TRUE(model_.stored());
 }
 
 TEST_F(ChannelEdit, AFailedReadWhileSettingUpIsReportedAndLeavesEmptyLists) {
