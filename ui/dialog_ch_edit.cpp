@@ -9,6 +9,9 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <iterator>
+#include <utility>
+
 #include "ui/item_combo.h"
 #include "ui/wx_presenters.h"
 
@@ -33,39 +36,42 @@ DialogChEdit::DialogChEdit(wxWindow* parent, ChannelEditModel& model)
   const int gap = ConvertDialogToPixels(wxSize(0, 9)).y;  // between a field and the next label
   const int margin = ConvertDialogToPixels(wxSize(7, 0)).x;
 
-  // Controls are created in the order of the tab stops.
-  auto* names = new wxBoxSizer(wxVERTICAL);
-  auto label = [this](wxSizer* sizer, const char* text, bool first) {
-    sizer->Add(new wxStaticText(this, wxID_ANY, text), 0, first ? 0 : wxTOP, 0);
-  };
-  label(names, "Channel name", true);
+  // Controls are created in the order of the tab stops; the names and the
+  // numbers then share rows of one grid, so the fields of both columns line up.
+  auto label = [this](const char* text) { return new wxStaticText(this, wxID_ANY, text); };
+  wxStaticText* name_label = label("Channel name");
   name_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(combo_width, -1));
   name_->SetName("name");
   name_->SetMaxLength(20);
-  names->Add(name_, 0, wxEXPAND | wxBOTTOM, gap);
-  label(names, "Provider", false);
+  wxStaticText* provider_label = label("Provider");
   provider_ = new ItemCombo(this, "provider", true, combo_width);
-  names->Add(provider_, 0, wxEXPAND | wxBOTTOM, gap);
-  label(names, "Transponder frequency", false);
+  wxStaticText* transponder_label = label("Transponder frequency");
   transponder_ = new ItemCombo(this, "transponder", false, combo_width);
-  names->Add(transponder_, 0, wxEXPAND | wxBOTTOM, gap);
-  label(names, "Satellite", false);
+  wxStaticText* satellite_label = label("Satellite");
   satellite_ = new ItemCombo(this, "satellite", false, combo_width);
-  names->Add(satellite_, 0, wxEXPAND);
-
-  auto* numbers = new wxBoxSizer(wxVERTICAL);
-  label(numbers, "PID Video", true);
+  wxStaticText* video_label = label("PID Video");
   video_ = NumberEdit(this, "video_pid", number_width);
-  numbers->Add(video_, 0, wxEXPAND | wxBOTTOM, gap);
-  label(numbers, "PID Audio", false);
+  wxStaticText* audio_label = label("PID Audio");
   audio_ = NumberEdit(this, "audio_pid", number_width);
-  numbers->Add(audio_, 0, wxEXPAND | wxBOTTOM, gap);
-  label(numbers, "PID PCR", false);
+  wxStaticText* pcr_label = label("PID PCR");
   pcr_ = NumberEdit(this, "pcr_pid", number_width);
-  numbers->Add(pcr_, 0, wxEXPAND | wxBOTTOM, gap);
-  label(numbers, "Service ID", false);
+  wxStaticText* service_label = label("Service ID");
   service_id_ = NumberEdit(this, "service_id", number_width);
-  numbers->Add(service_id_, 0, wxEXPAND);
+
+  auto* fields = new wxFlexGridSizer(2, 0, margin * 2);
+  const std::pair<wxWindow*, wxWindow*> rows[] = {
+      {name_label, video_label}, {name_, video_},
+      {provider_label, audio_label}, {provider_, audio_},
+      {transponder_label, pcr_label}, {transponder_, pcr_},
+      {satellite_label, service_label}, {satellite_, service_id_},
+  };
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const bool field = i % 2 == 1;
+    const int flags = (field ? wxEXPAND | wxALIGN_CENTER_VERTICAL : wxALIGN_BOTTOM) |
+                      (field && i + 1 < std::size(rows) ? wxBOTTOM : 0);
+    fields->Add(rows[i].first, 0, flags, gap);
+    fields->Add(rows[i].second, 0, flags, gap);
+  }
 
   auto* favs = new wxStaticBoxSizer(wxVERTICAL, this, "Favorites");
   for (int k = 0; k < kFavouriteChecks; ++k) {
@@ -105,8 +111,7 @@ DialogChEdit::DialogChEdit(wxWindow* parent, ChannelEditModel& model)
   right->Add(flags, 0, wxEXPAND | wxTOP, gap);
 
   auto* top = new wxBoxSizer(wxHORIZONTAL);
-  top->Add(names, 0, wxALL, margin);
-  top->Add(numbers, 0, wxTOP | wxBOTTOM | wxRIGHT, margin);
+  top->Add(fields, 0, wxALL, margin);
   top->Add(favs, 0, wxTOP | wxBOTTOM | wxRIGHT, margin);
   top->Add(right, 0, wxTOP | wxBOTTOM | wxRIGHT, margin);
   SetSizerAndFit(top);

@@ -39,8 +39,10 @@ ChannelListCtrl::ChannelListCtrl(wxWindow* parent, const ZelmorixView* owner)
 }
 
 wxWindow* ChannelListCtrl::RowsWindow() const {
+  // The generic list keeps the window as a pointer to a class of its own
+  // that is a plain window (single inheritance), so the addresses agree.
   for (wxWindow* child : GetChildren()) {
-    if (wxString(child->GetClassInfo()->GetClassName()) == "wxListMainWindow") return child;
+    if (static_cast<const void*>(child) == static_cast<const void*>(m_mainWin)) return child;
   }
   return const_cast<ChannelListCtrl*>(this);
 }
