@@ -72,6 +72,9 @@ class ZelmorixView : public ViewBase {
   wxPoint RowTopLeft(int row) const;
   // The first selected row, or -1.
   int FirstSelectedRow() const;
+  // Whether the first selected row is a real row: what the enablers of the
+  // list's commands test (ui_logic/channel_commands.h).
+  bool FirstSelectedIsReal() const;
   // Opens the dialog of the mode for the row under point ((-1, -1): the
   // first selected row): the channel edit dialog in CH_EDIT_EDIT or
   // CH_EDIT_ADD, the transponder dialogs in kTransponderEdit or
@@ -86,7 +89,6 @@ class ZelmorixView : public ViewBase {
  private:
   friend class ChannelListCtrl;
   void EmptyList();
-  bool FirstSelectedIsReal() const;
   void FollowEdit(int row, bool ok, bool in_place);
 
   void OnContextMenu(wxContextMenuEvent& event);
