@@ -237,7 +237,9 @@ void MainFrame::BuildStatusBar() {
 }
 
 void MainFrame::ShowTitle(const std::string& doc_title) {
-  SetTitle(ToWx(doc_title) + " - " + kWindowTitle);
+  // The title is a file name: shown as the file dialogs show names, not in
+  // the 8-bit reading of the database's own names.
+  SetTitle(PathToWx(doc_title) + " - " + kWindowTitle);
 }
 
 // ---------------------------------------------------------------------------
@@ -372,13 +374,16 @@ void MainFrame::OnConvertToText(wxCommandEvent&) {
   request.title = "Save visible channels as text";
   request.default_ext = "*.txt";
   request.initial_name = doc_->title();
+  request.initial_dir = doc_->DialogFolder();
   request.filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
   if (!DatabaseInMemory()) {
     platform::ShowMessage("Nothing to save!", platform::MB_OK);
     return;
   }
   const std::optional<std::string> chosen = platform::ShowFileDialog(request);
-  if (!chosen || !AskOverwrite(*chosen)) return;
+  if (!chosen) return;
+  doc_->NoteChosenFile(*chosen);
+  if (!AskOverwrite(*chosen)) return;
   ZelmorixView* view = GetRightPane();
   if (view == nullptr) return;
   if (view->ExportVisibleChannels(*chosen, doc_->file_name()) == kExportCannotCreate) {
