@@ -103,8 +103,10 @@ DialogChEdit::DialogChEdit(wxWindow* parent, ChannelEditModel& model)
   flags->Add(kind, 0, wxEXPAND | wxTOP, gap);
 
   auto* ok = new wxButton(this, wxID_OK, "OK");
+  ok->SetName("ok");
   ok->SetDefault();
   auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+  cancel->SetName("cancel");
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(ok, 0, wxEXPAND);
   right->Add(cancel, 0, wxEXPAND | wxTOP, margin / 2);

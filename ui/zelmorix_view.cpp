@@ -69,6 +69,7 @@ ZelmorixView::ZelmorixView(wxWindow* parent) : list_(new ChannelListCtrl(parent,
   list_->Bind(wxEVT_CONTEXT_MENU, &ZelmorixView::OnContextMenu, this);
   list_->Bind(wxEVT_LIST_KEY_DOWN, &ZelmorixView::OnListKeyDown, this);
   rows_window()->Bind(wxEVT_LEFT_DCLICK, &ZelmorixView::OnLeftDoubleClick, this);
+  rows_window()->Bind(wxEVT_RIGHT_DOWN, &ZelmorixView::OnRightDown, this);
 }
 
 void ZelmorixView::OnInitialUpdate() {
@@ -187,16 +188,47 @@ bool ZelmorixView::FirstSelectedIsReal() const {
 }
 
 void ZelmorixView::OnContextMenu(wxContextMenuEvent& event) {
+  // The mouse's requests come from the right button itself: the list reports
+  // a click on a row twice and one below the rows not at all.
+  if (event.GetPosition() == wxDefaultPosition) PostContextMenu(wxDefaultPosition);
+}
+
+void ZelmorixView::OnRightDown(wxMouseEvent& event) {
+  PostContextMenu(rows_window()->ClientToScreen(event.GetPosition()));
+  event.Skip();
+}
+
+void ZelmorixView::PostContextMenu(const wxPoint& screen) {
+  // The menu opens once the click or key has been handled.
+  if (context_menu_pending_) return;
+  context_menu_pending_ = true;
+  CallAfter([this, screen] {
+    context_menu_pending_ = false;
+    ShowListContextMenu(screen);
+  });
+}
+
+void ZelmorixView::ShowListContextMenu(const wxPoint& screen) {
   wxPoint remembered(-1, -1);
   wxPoint shown_at;
-  if (event.GetPosition() == wxDefaultPosition) {
+  if (screen == wxDefaultPosition) {
     // From the keyboard: at the first selected row; Edit and Add then act on it.
     const int first = FirstSelectedRow();
     shown_at = RowTopLeft(first < 0 ? 0 : first);
   } else {
-    remembered = rows_window()->ScreenToClient(event.GetPosition());
-    g_contextOnEmpty = HitRow(remembered) < 0 ? 1 : 0;
+    remembered = rows_window()->ScreenToClient(screen);
+    const int row = HitRow(remembered);
+    g_contextOnEmpty = row < 0 ? 1 : 0;
     shown_at = remembered;
+    // As a click of the left button does, a right click on a row outside
+    // the selection makes that row the selection.
+    if (row >= 0 && !IsRowSelected(row)) {
+      for (long r = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); r >= 0;
+           r = list_->GetNextItem(r, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+        SetRowSelected(static_cast<int>(r), false);
+      }
+      SetRowSelected(row, true);
+    }
   }
   // Only over the program table.
   if ((g_viewFilter & VF_PROGRAMS) == 0) return;

@@ -92,6 +92,10 @@ class ZelmorixView : public ViewBase {
   void FollowEdit(int row, bool ok, bool in_place);
 
   void OnContextMenu(wxContextMenuEvent& event);
+  void OnRightDown(wxMouseEvent& event);
+  void PostContextMenu(const wxPoint& screen);
+  // Menu 136 at a screen point (wxDefaultPosition: asked for from the keyboard).
+  void ShowListContextMenu(const wxPoint& screen);
   void OnLeftDoubleClick(wxMouseEvent& event);
   void OnListKeyDown(wxListEvent& event);
   void OnEditProgram(wxCommandEvent&) { OpenEditDialog(m_ptContext, CH_EDIT_EDIT); }
@@ -112,6 +116,7 @@ class ZelmorixView : public ViewBase {
   bool columns_inserted_ = false;
   std::uint32_t shown_filter_ = 0;
   wxPoint m_ptContext{0, 0};
+  bool context_menu_pending_ = false;
 
   wxDECLARE_EVENT_TABLE();
 };

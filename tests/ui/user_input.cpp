@@ -317,6 +317,26 @@ void User::ChoosePopupItem(const std::string& item) {
   if (p.x >= 0) Click(p);
 }
 
+std::vector<User::MenuItemState> User::PopupItems() {
+  return OnUi([] {
+    std::vector<MenuItemState> states;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t != nullptr; t = t->next) {
+      GtkWidget* top = GTK_WIDGET(t->data);
+      if (!gtk_widget_get_mapped(top) || gtk_window_get_window_type(GTK_WINDOW(top)) != GTK_WINDOW_POPUP) continue;
+      std::vector<GtkWidget*> items;
+      CollectMenuItems(top, items);
+      for (GtkWidget* w : items) {
+        if (GTK_IS_SEPARATOR_MENU_ITEM(w)) continue;
+        const bool checked = GTK_IS_CHECK_MENU_ITEM(w) && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(w));
+        states.push_back({MenuItemText(w), gtk_widget_is_sensitive(w) != 0, checked});
+      }
+    }
+    g_list_free(tops);
+    return states;
+  });
+}
+
 void User::WaitForFileDialog() {
   WaitFor([] {
     bool shown = false;

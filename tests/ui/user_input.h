@@ -68,6 +68,13 @@ class User {
   void ChooseMenu(wxFrame* frame, const std::string& title, const std::string& item);
   // Clicks an item of the popup menu that is open now (a context menu).
   void ChoosePopupItem(const std::string& item);
+  // The items of the popup menus on the screen now, as they are shown.
+  struct MenuItemState {
+    std::string text;
+    bool enabled = false;
+    bool checked = false;
+  };
+  std::vector<MenuItemState> PopupItems();
   // Waits until GTK's file dialog is on the screen and ready for keys.
   void WaitForFileDialog();
   // Clicks a control of the window named with SetName, searched among all

@@ -1,0 +1,274 @@
+// The channel list's commands and the channel edit dialog driven as a user
+// drives them: right clicks, the keyboard's menu keys, double clicks, Enter,
+// typing into the dialog and its buttons, all through the X server.
+#include <gtest/gtest.h>
+
+#include <wx/listctrl.h>
+#include <wx/odcombo.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/treectrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "database/edit_state.h"
+#include "database/stb_database.h"
+#include "tests/ui/ui_test_support.h"
+#include "tests/ui/user_input.h"
+#include "ui/left_view.h"
+#include "ui/main_frame.h"
+#include "ui/zelmorix_doc.h"
+#include "ui/zelmorix_view.h"
+#include "ui_logic/channel_rows.h"
+
+namespace {
+
+using ui_test::RunAsUser;
+using ui_test::User;
+using Rows = std::vector<std::string>;
+
+class ChannelEditInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(f_.Start(ui_test::WriteDatabase(f_.dir.file("small.qcf"), ui_test::SmallDatabase())));
+    frame_ = f_.frame();
+    view_ = frame_->GetRightPane();
+    list_ = view_->list();
+  }
+
+  std::vector<std::string> Names(User& u) {
+    return u.OnUi([this] {
+      std::vector<std::string> names;
+      for (long r = 0; r < list_->GetItemCount(); ++r) names.push_back(view_->ItemText(static_cast<int>(r), COL_NAME));
+      return names;
+    });
+  }
+  // What a named control of the dialog shows.
+  static std::string Value(User& u, const std::string& name) {
+    return u.OnUi([&u, &name] {
+      wxWindow* w = u.FindNamed(name);
+      if (auto* text = dynamic_cast<wxTextCtrl*>(w)) return text->GetValue().utf8_string();
+      if (auto* combo = dynamic_cast<wxOwnerDrawnComboBox*>(w)) return combo->GetValue().utf8_string();
+      return std::string("<no control ") + name + ">";
+    });
+  }
+  static bool WaitForDialog(User& u, const std::string& caption) {
+    return u.WaitFor([&u, caption] {
+      wxWindow* dialog = u.FindNamed("channel_edit");
+      return dialog != nullptr && dialog->GetLabel() == caption;
+    }, "the dialog " + caption);
+  }
+  static void CloseDialog(User& u, const std::string& button) {
+    u.ClickNamed(button);
+    u.WaitFor([&u] { return u.FindNamed("channel_edit") == nullptr; }, "the dialog closed");
+  }
+  // Whether the shown menu has the item, enabled and checked as given.
+  static ::testing::AssertionResult HasItem(const std::vector<User::MenuItemState>& items, const std::string& text,
+                                            bool enabled, bool checked = false) {
+    for (const User::MenuItemState& item : items) {
+      if (item.text != text) continue;
+      if (item.enabled == enabled && item.checked == checked) return ::testing::AssertionSuccess();
+      return ::testing::AssertionFailure() << text << ": enabled " << item.enabled << ", checked " << item.checked;
+    }
+    return ::testing::AssertionFailure() << "no item " << text;
+  }
+  static std::vector<User::MenuItemState> WaitForMenu(User& u) {
+    std::vector<User::MenuItemState> items;
+    u.WaitFor([&] { return !(items = u.PopupItems()).empty(); }, "the context menu");
+    u.Settle();
+    return u.PopupItems();
+  }
+
+  // Opens the context menu's last item, the "View" pop-up, from the keyboard.
+  static std::vector<User::MenuItemState> OpenViewSubmenu(User& u) {
+    u.Key("Up");
+    u.Key("Right");
+    std::vector<User::MenuItemState> items;
+    u.WaitFor([&] {
+      items = u.PopupItems();
+      return std::any_of(items.begin(), items.end(), [](const User::MenuItemState& i) { return i.text == "TV / Radio"; });
+    }, "the View items");
+    return items;
+  }
+
+  ui_test::SessionFixture f_;
+  MainFrame* frame_ = nullptr;
+  ZelmorixView* view_ = nullptr;
+  wxListCtrl* list_ = nullptr;
+};
+
+TEST_F(ChannelEditInput, ARightClickOnARowOpensTheMenuAndEditShowsTheRowsValues) {
+  RunAsUser([&](User& u) {
+    u.ClickListRow(list_, 2, 3);
+    const std::vector<User::MenuItemState> menu = WaitForMenu(u);
+    EXPECT_TRUE(HasItem(menu, "Edit", true));
+    EXPECT_TRUE(HasItem(menu, "Add", true));
+    EXPECT_TRUE(HasItem(menu, "View", true));
+    u.ChoosePopupItem("Edit");
+    ASSERT_TRUE(WaitForDialog(u, "Edit program"));
+    EXPECT_EQ(Value(u, "name"), "Drei");
+    EXPECT_EQ(Value(u, "provider"), "Sued");
+    EXPECT_EQ(Value(u, "transponder"), "10992");
+    EXPECT_EQ(Value(u, "satellite"), "Hot Bird");
+    EXPECT_EQ(Value(u, "service_id"), "103");
+    EXPECT_EQ(Value(u, "video_pid"), "0");
+
+    // A new name and OK: the row shows it, the document is modified.
+    u.ClickNamed("name");
+    u.Key("ctrl+a");
+    u.Type("Vier");
+    CloseDialog(u, "ok");
+    EXPECT_EQ(Names(u), (Rows{"Channel One", "Zwei", "Vier", "Radio A", "Radio B"}));
+    EXPECT_TRUE(u.OnUi([this] { return f_.doc()->IsModified() && view_->IsRowSelected(2); }));
+    u.WaitFor([this] { return frame_->GetStatusBar()->GetStatusText(PANE_OVR) == "OVR"; }, "the modified pane");
+  });
+  db::table_record rec;
+  ASSERT_EQ(g_database.GetRecord(db::TBL_PROGRAM, 2, rec), 0);
+  EXPECT_EQ(rec.name, "Vier");
+  EXPECT_TRUE(f_.messages.boxes.empty());
+}
+
+TEST_F(ChannelEditInput, DoubleClickAndEnterOpenTheDialogAndCancelChangesNothing) {
+  RunAsUser([&](User& u) {
+    u.DoubleClick(u.ListRowPoint(list_, 0));
+    ASSERT_TRUE(WaitForDialog(u, "Edit program"));
+    EXPECT_EQ(Value(u, "name"), "Channel One");
+    u.ClickNamed("name");
+    u.Type(" changed");
+    CloseDialog(u, "cancel");
+
+    u.ClickListRow(list_, 1);
+    u.Key("Return");
+    ASSERT_TRUE(WaitForDialog(u, "Edit program"));
+    EXPECT_EQ(Value(u, "name"), "Zwei") << "the character-table byte stays hidden";
+    EXPECT_EQ(Value(u, "provider"), "Kanal");
+    CloseDialog(u, "cancel");
+    EXPECT_EQ(Names(u), (Rows{"Channel One", "Zwei", "Drei", "Radio A", "Radio B"}));
+    EXPECT_FALSE(u.OnUi([this] { return f_.doc()->IsModified(); }));
+  });
+}
+
+TEST_F(ChannelEditInput, ARightClickBelowTheLastRowDisablesAdd) {
+  RunAsUser([&](User& u) {
+    const wxPoint last = u.ListRowPoint(list_, 4);
+    u.Click(last + wxPoint(0, 80), 3);
+    EXPECT_TRUE(HasItem(WaitForMenu(u), "Add", false));
+    u.Key("Escape");
+    u.WaitFor([&u] { return u.PopupItems().empty(); }, "the menu closed");
+    u.ClickListRow(list_, 4, 3);
+    EXPECT_TRUE(HasItem(WaitForMenu(u), "Add", true)) << "a click on a row enables it again";
+    u.Key("Escape");
+  });
+}
+
+TEST_F(ChannelEditInput, TheMenusViewItemsSwitchTvAndRadioWithTheToolbarHidden) {
+  RunAsUser([&](User& u) {
+    u.ChooseMenu(frame_, "View", "Toolbar");
+    u.WaitFor([this] { return !frame_->GetToolBar()->IsShown(); }, "the toolbar hidden");
+    u.ClickListRow(list_, 0, 3);
+    WaitForMenu(u);
+    std::vector<User::MenuItemState> menu = OpenViewSubmenu(u);
+    EXPECT_TRUE(HasItem(menu, "TV / Radio", true, true));
+    EXPECT_TRUE(HasItem(menu, "TV", true, false));
+    EXPECT_TRUE(HasItem(menu, "Radio", true, false));
+    u.ChoosePopupItem("Radio");
+    u.WaitFor([&] { return Names(u) == Rows{"Radio A", "Radio B"}; }, "the radio programs");
+
+    u.ClickListRow(list_, 0, 3);
+    WaitForMenu(u);
+    menu = OpenViewSubmenu(u);
+    EXPECT_TRUE(HasItem(menu, "Radio", true, true));
+    EXPECT_TRUE(HasItem(menu, "TV / Radio", true, false));
+    u.ChoosePopupItem("TV");
+    u.WaitFor([&] { return Names(u) == Rows{"Channel One", "Zwei", "Drei"}; }, "the TV programs");
+  });
+  EXPECT_EQ(g_viewFilter, static_cast<std::uint32_t>(VF_TV | VF_PROGRAMS));
+}
+
+TEST_F(ChannelEditInput, ShiftF10OpensTheMenuAtTheFirstSelectedRowAndEditEditsIt) {
+  RunAsUser([&](User& u) {
+    u.ClickListRow(list_, 4);
+    u.WithKeysDown({"ctrl"}, [&] { u.ClickListRow(list_, 1); });
+    u.Key("shift+F10");
+    EXPECT_TRUE(HasItem(WaitForMenu(u), "Edit", true));
+    u.ChoosePopupItem("Edit");
+    ASSERT_TRUE(WaitForDialog(u, "Edit program"));
+    EXPECT_EQ(Value(u, "name"), "Zwei");
+    CloseDialog(u, "cancel");
+
+    u.Key("Menu");
+    WaitForMenu(u);
+    u.ChoosePopupItem("Edit");
+    ASSERT_TRUE(WaitForDialog(u, "Edit program"));
+    EXPECT_EQ(Value(u, "name"), "Zwei");
+    CloseDialog(u, "cancel");
+  });
+}
+
+TEST_F(ChannelEditInput, AddWithATypedProviderInsertsTheProgramAndTheTreeGainsTheProvider) {
+  RunAsUser([&](User& u) {
+    u.ClickListRow(list_, 3, 3);
+    WaitForMenu(u);
+    u.ChoosePopupItem("Add");
+    ASSERT_TRUE(WaitForDialog(u, "Add program"));
+    EXPECT_EQ(Value(u, "name"), "");
+    EXPECT_EQ(Value(u, "provider"), "");
+    u.ClickNamed("name");
+    u.Type("Neu");
+    u.ClickNamed("provider");
+    u.Type("Weit");
+    CloseDialog(u, "ok");
+    EXPECT_EQ(Names(u), (Rows{"Channel One", "Zwei", "Drei", "Neu", "Radio A", "Radio B"}))
+        << "a new program on a radio row is a radio program before it";
+    EXPECT_TRUE(u.OnUi([this] {
+      LeftView* tree = frame_->left_view();
+      return tree->FindChild(tree->FindRoot("Providers"), "Weit").IsOk();
+    }));
+  });
+}
+
+TEST_F(ChannelEditInput, ARefusedOkShowsItsMessageAndKeepsTheDialogOpen) {
+  RunAsUser([&](User& u) {
+    u.ClickListRow(list_, 0, 3);
+    WaitForMenu(u);
+    u.ChoosePopupItem("Edit");
+    ASSERT_TRUE(WaitForDialog(u, "Edit program"));
+    u.ClickNamed("service_id");
+    u.Key("ctrl+a");
+    u.Type("99999999999");
+    u.ClickNamed("ok");
+    u.WaitFor([this] { return !f_.messages.boxes.empty(); }, "the refusal");
+    EXPECT_NE(u.FindNamed("channel_edit"), nullptr) << "the dialog stays open";
+    CloseDialog(u, "cancel");
+  });
+  ASSERT_EQ(f_.messages.boxes.size(), 1u);
+  EXPECT_EQ(f_.messages.boxes[0].text, "Service ID error!\nExpected digit 0..65535");
+  db::table_record rec;
+  ASSERT_EQ(g_database.GetRecord(db::TBL_PROGRAM, 0, rec), 0);
+  EXPECT_EQ(rec.slot[db::program_slot::service_id], 101u);
+  EXPECT_FALSE(f_.doc()->IsModified());
+}
+
+TEST_F(ChannelEditInput, NoMenuOverAFavouriteListButDoubleClickStillEdits) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(frame_->left_view()->tree(), {"Favs", "Fav 1"});
+    u.WaitFor([&] { return Names(u) == Rows{"Channel One", "Drei", "Radio B"}; }, "the list's rows");
+    u.ClickListRow(list_, 1, 3);
+    u.Settle();
+    u.Settle();
+    EXPECT_TRUE(u.PopupItems().empty());
+    u.DoubleClick(u.ListRowPoint(list_, 1));
+    ASSERT_TRUE(WaitForDialog(u, "Edit program"));
+    EXPECT_EQ(Value(u, "name"), "Drei");
+    // Leaving the list: the rows are rebuilt, never rewritten in place.
+    u.ClickNamed("fav1");
+    CloseDialog(u, "ok");
+    u.WaitFor([&] { return Names(u) == Rows{"Channel One", "Radio B"}; }, "the list without the program");
+    EXPECT_EQ(u.OnUi([this] { return view_->ItemData(1); }), 4);
+  });
+}
+
+}  // namespace
