@@ -173,6 +173,27 @@ TEST_F(Input, FileOpenThroughTheFileDialogOpensAnotherDatabase) {
   });
 }
 
+TEST_F(Input, TheFileMenuTakesItsNewSizeBeforeItOpensAfterAnOpen) {
+  const std::string other_path = ui_test::WriteDatabase(f_.dir.file("other.qcf"), ui_test::SmallDatabase());
+  Start();
+  f_.UseRealDialogs();
+  RunAsUser([&](User& u) {
+    // The File menu has been open once with one recent file.
+    u.ChooseMenu(frame_, "File", "1 " + path_);
+    u.ChooseMenu(frame_, "File", "Open...");
+    u.WaitForFileDialog();
+    u.Key("ctrl+l");
+    u.Type("other.qcf");
+    u.Key("Return");
+    u.WaitFor([&] { return frame_->GetTitle() == "other.qcf - Orvel Edit"; }, "the new title");
+    // Both entries and Exit stand in the menu the first time it opens again.
+    u.ChooseMenu(frame_, "File", "2 " + path_);
+    u.WaitFor([&] { return frame_->GetTitle() == "small.qcf - Orvel Edit"; }, "the older entry opened");
+    u.ChooseMenu(frame_, "File", "Exit");
+    u.WaitFor([this] { return f_.frame() == nullptr; }, "the window closed by Exit");
+  });
+}
+
 TEST_F(Input, TheRecentFileMenuOpensItsEntry) {
   fixture::BlockBuilder other(0x2001100A);
   other.add_sat({1, 192, "Solo"});
