@@ -122,6 +122,14 @@ int CStbDatabase::Save(const std::string& path) {
     return -1;
   }
 
+  // The last line of defence against an engine fault: a block that Load
+  // would refuse is not written, so the file on disk stays one that opens.
+  if (!b->counters_within_capacity()) {
+    platform::ShowMessage("The database in memory is damaged: it was not saved.",
+                          platform::MB_ICONERROR, 0);
+    return -1;
+  }
+
   db::update_tables_checksum(*b);
   m_header.byte_sum = ByteSum16(b->data(), static_cast<std::uint32_t>(b->size()));
   m_header.length = static_cast<std::uint32_t>(b->size());

@@ -34,7 +34,8 @@ class CStbDatabase {
   // Every failure leaves the database in memory exactly as it was.
   int Load(const std::string& path);
   // Writes the active database with renewed checksum and byte sum. 0 written;
-  // -1 when anything failed, in which case the file at path is unchanged.
+  // -1 when anything failed, in which case the file at path is unchanged. A
+  // block whose counters Load would refuse is not written (a message says so).
   int Save(const std::string& path);
   // Runs the download dialog (through the runner of database/transfer_hook.h).
   // 0 when the download completed: the received header and block, which the

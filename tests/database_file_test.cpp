@@ -434,6 +434,43 @@ TEST_F(SaveFailure, NothingLoadedWritesNoFile) {
   ExpectNothingWritten();
 }
 
+// A block in memory whose counters a load would refuse (an engine fault could
+// leave one) is never written: the file on disk stays the one that loads.
+TEST_F(SaveFailure, CountersThatALoadRefusesAreNotSaved) {
+  const struct {
+    const char* what;
+    void (*spoil)(db::all_tables_block&);
+  } cases[] = {
+      {"101 satellites", [](db::all_tables_block& b) { b.set_sat_count(101); }},
+      {"4001 programs", [](db::all_tables_block& b) { b.set_program_count(4001); }},
+      {"TV count above programs",
+       [](db::all_tables_block& b) {
+         b.set_tv_count(static_cast<std::uint16_t>(b.program_count() + 1));
+       }},
+      {"1501 transponders", [](db::all_tables_block& b) { b.set_ts_count(1501); }},
+      {"401 providers", [](db::all_tables_block& b) { b.set_provider_count(401); }},
+      {"201 favourite entries", [](db::all_tables_block& b) { b.set_fav_count(2, 201); }},
+      {"favourite TV count above its count",
+       [](db::all_tables_block& b) { b.set_fav_tv_count(4, 4); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CStbDatabase database;
+    ASSERT_EQ(database.Load(dir_.file("db.qcf")), 0);
+    std::strcpy(g_config.last_file, "/earlier/path.qcf");
+    c.spoil(*database.ActiveBlock());
+    MessageRecorder boxes;
+    EXPECT_EQ(database.Save(dir_.file("db.qcf")), -1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "The database in memory is damaged: it was not saved.");
+    EXPECT_EQ(boxes.boxes[0].type, platform::MB_ICONERROR);
+    EXPECT_EQ(read_file(dir_.file("db.qcf")), earlier_);
+    EXPECT_EQ(dir_.entries().size(), 1u) << "a temporary file was left behind";
+    EXPECT_EQ(database.IsChanged(), 1);
+    EXPECT_STREQ(g_config.last_file, "/earlier/path.qcf");
+  }
+}
+
 TEST(Save, ReplacesAnExistingFileAndKeepsItsPermissions) {
   TempDir dir;
   write_file(dir.file("db.qcf"), small_database(0x20011005, 9).file());
