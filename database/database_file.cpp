@@ -11,6 +11,7 @@
 #include "database/stb_database.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 
 namespace db {
 
@@ -77,7 +78,9 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
 int CStbDatabase::Load(const std::string& path) {
-  FilePtr f(std::fopen(path.c_str(), "rb"));
+  // Only a regular file can hold a database; a FIFO or a device would block
+  // the open or the reads, or feed endless bytes.
+  FilePtr f(platform::OpenRegularFileForReading(path));
   if (!f) return -1;
 
   std::uint8_t head[db::kHeaderSize];

@@ -28,7 +28,8 @@ class CStbDatabase {
   CStbDatabase(const CStbDatabase&) = delete;
   CStbDatabase& operator=(const CStbDatabase&) = delete;
 
-  // Reads a database file. 0 loaded; -1 cannot be opened; -2 shorter than the
+  // Reads a database file. 0 loaded; -1 cannot be opened or is not a regular
+  // file (a FIFO, a device or a folder is refused unread); -2 shorter than the
   // header; -3 ends inside the block; -4 byte sum or checksum mismatch; -5 the
   // version names no layout; -6 counters beyond their tables' capacities.
   // Every failure leaves the database in memory exactly as it was.

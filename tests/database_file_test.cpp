@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "database/database_file.h"
 #include "database/edit_state.h"
@@ -320,6 +324,48 @@ TEST(LoadFailure, LeavesTheEarlierDatabaseIntact) {
     ASSERT_EQ(database.Save(dir.file("after.qcf")), 0);
     EXPECT_EQ(read_file(dir.file("after.qcf")), before);
     std::strcpy(g_config.last_file, "/earlier/path.qcf");
+  }
+}
+
+// Only a regular file is read as a database. A FIFO must not block the
+// open: while the test waits, a helper keeps trying to open the FIFO's
+// writing end (which would release an open that blocks, so that such a Load
+// ends with a short read instead of hanging the test).
+TEST(Load, AnythingButARegularFileIsRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("fifo.qcf").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(dir.file("folder.qcf").c_str(), 0755), 0);
+  write_file(dir.file("good.qcf"), small_database(0x20011007, 3).file());
+  ASSERT_EQ(::symlink("good.qcf", dir.file("link.qcf").c_str()), 0);
+
+  const struct {
+    std::string path;
+    int result;
+  } cases[] = {
+      {dir.file("fifo.qcf"), -1},
+      {dir.file("folder.qcf"), -1},
+      {"/dev/null", -1},
+      {"/dev/zero", -1},
+      {dir.file("link.qcf"), 0},  // a link to a regular file is that file
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+      while (!done) {
+        const int fd = ::open(dir.file("fifo.qcf").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    MessageRecorder boxes;
+    CStbDatabase database;
+    const int result = database.Load(c.path);
+    done = true;
+    writer.join();
+    EXPECT_EQ(result, c.result);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(database.IsLoaded(), c.result == 0 ? 1 : 0);
   }
 }
 
