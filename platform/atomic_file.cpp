@@ -47,12 +47,20 @@ std::string ResolveTarget(const std::string& path) {
   return path;
 }
 
-mode_t NewFileMode(const std::string& target) {
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+// The mode of a new file: the earlier file's, or what the umask leaves of 0666.
+mode_t NewFileMode(const struct stat* earlier) {
+  if (earlier != nullptr) return earlier->st_mode & 07777;
   mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+// Gives the new file the earlier file's owner and group where the process may:
+// an ordinary user cannot give a file away, but may keep a group it belongs
+// to. Whatever cannot be set stays the process's own.
+void KeepOwnership(int fd, const struct stat& earlier) {
+  if (::fchown(fd, earlier.st_uid, earlier.st_gid) == 0) return;
+  if (::fchown(fd, static_cast<uid_t>(-1), earlier.st_gid) == 0) return;
 }
 
 }  // namespace
@@ -66,6 +74,13 @@ bool WriteFileAtomically(const std::string& path, const std::vector<ByteRange>& 
   if (path.empty()) return fail(ENOENT);
 
   const std::string target = ResolveTarget(path);
+  // The rename would replace a file that the process may not write: only
+  // what an in-place write may change is replaced (the effective ids decide,
+  // so root may, as an in-place write of root's would succeed too).
+  struct stat earlier;
+  const bool exists = ::stat(target.c_str(), &earlier) == 0;
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
+
   std::string tmpl = target + ".XXXXXX";
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return fail(errno);
@@ -77,7 +92,10 @@ bool WriteFileAtomically(const std::string& path, const std::vector<ByteRange>& 
       break;
     }
   }
-  if (ok && ::fchmod(fd, NewFileMode(target)) != 0) ok = false;
+  // The owner first: a change of owner clears the set-id bits, which the
+  // mode then puts back.
+  if (ok && exists) KeepOwnership(fd, earlier);
+  if (ok && ::fchmod(fd, NewFileMode(exists ? &earlier : nullptr)) != 0) ok = false;
   if (ok && ::fsync(fd) != 0) ok = false;
   int err = errno;
   if (::close(fd) != 0 && ok) {

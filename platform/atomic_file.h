@@ -17,8 +17,11 @@ struct ByteRange {
 // it over path once every write, the flush to disk and the close succeeded.
 // On any failure the temporary file is removed and whatever stood at path
 // before is left as it was. A path that is a symbolic link is written through
-// to the file it points at. Returns false on failure, with errno's text in
-// *error when error is given.
+// to the file it points at. An existing file that the process may not write
+// (as an in-place write would find it) is refused and left as it was; the new
+// file takes over the earlier one's mode and group, and its owner where the
+// process may set it. Returns false on failure, with errno's text in *error
+// when error is given.
 bool WriteFileAtomically(const std::string& path, const std::vector<ByteRange>& pieces,
                          std::string* error = nullptr);
 

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -534,6 +537,93 @@ TEST(Save, ReplacesAnExistingFileAndKeepsItsPermissions) {
   EXPECT_EQ(read_file(dir.file("db.qcf"))[fixture::kHeaderSize + fixture::kEditedMark], 1);
   EXPECT_STREQ(g_config.last_file, dir.file("link.qcf").c_str());
   EXPECT_EQ(dir.entries().size(), 2u);
+}
+
+// A save replaces an existing file only where writing it in place would
+// have been allowed, and the new file keeps the earlier one's group, and its
+// owner where the saving process may give it away. Each case saves in a child
+// process with the credentials of the case: as root, the test gives the
+// child an ordinary user's ids (and a supplementary group); otherwise the
+// child keeps the test's own, and the cases that need another owner or
+// group are left out.
+struct ExistingFile {
+  const char* what;
+  bool as_root;          // the save runs as root (only when the test does)
+  bool other_owner;      // the file belongs to another user
+  int group;             // 0 the saving user's group, 1 another, 2 a supplementary one
+  mode_t mode;
+  bool replaced;
+  bool keeps_owner;      // the new file belongs to the earlier file's owner
+  bool keeps_group;      // and to its group (else to the saving user's)
+};
+
+const ExistingFile kExistingFiles[] = {
+    {"own file, read-only", false, false, 0, 0444, false, true, true},
+    {"own file, writable", false, false, 0, 0644, true, true, true},
+    {"own file, write for the owner only", false, false, 0, 0200, true, true, true},
+    {"own file, write for the group but not the owner", false, false, 0, 0464, false, true, true},
+    {"other's file, writable by the group", false, true, 0, 0664, true, false, true},
+    {"other's file, writable by a supplementary group", false, true, 2, 0660, true, false, true},
+    {"other's file, other group, writable by the owner only", false, true, 1, 0644, false, true,
+     true},
+    // A group the user is not in cannot be given to the new file.
+    {"other's file, writable by everyone", false, true, 1, 0666, true, false, false},
+    {"root over a read-only file of another user", true, true, 1, 0444, true, true, true},
+};
+
+TEST(Save, ReplacesAnExistingFileOnlyWhereItCouldBeWrittenInPlace) {
+  const bool root = ::geteuid() == 0;
+  // The saving user, another user, and their groups.
+  const uid_t user = root ? 4321 : ::getuid(), other = 4322;
+  const gid_t group = root ? 4321 : ::getgid(), other_group = 4322, extra_group = 4323;
+  int ran = 0;
+  for (const ExistingFile& c : kExistingFiles) {
+    if (!root && (c.as_root || c.other_owner || c.group != 0)) continue;
+    SCOPED_TRACE(c.what);
+    ++ran;
+    TempDir dir;
+    const std::string path = dir.file("db.qcf");
+    const std::vector<std::uint8_t> earlier = small_database(0x20011005, 9).file();
+    ASSERT_NE(earlier[fixture::kHeaderSize + fixture::kEditedMark], 1);
+    write_file(path, earlier);
+    CStbDatabase database;
+    ASSERT_EQ(database.Load(path), 0);
+    const uid_t owner = c.other_owner ? other : user;
+    const gid_t file_group = c.group == 0 ? group : c.group == 1 ? other_group : extra_group;
+    if (root) {
+      // The folder belongs to the saving user, so that only the file's own
+      // permissions stand in the way.
+      ASSERT_EQ(::chown(dir.path().c_str(), user, group), 0);
+      ASSERT_EQ(::chown(path.c_str(), owner, file_group), 0);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+
+    // Runs in the child: 0 saved, 1 refused, 3 the credentials could not be taken.
+    auto save_as_the_case = [&] {
+      if (root && !c.as_root) {
+        const gid_t groups[] = {group, extra_group};
+        if (::setgroups(2, groups) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0) {
+          std::_Exit(3);
+        }
+      }
+      std::_Exit(database.Save(path) == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(save_as_the_case(), ::testing::ExitedWithCode(c.replaced ? 0 : 1), "");
+
+    const std::vector<std::uint8_t> now = read_file(path);
+    if (c.replaced) {
+      EXPECT_EQ(now[fixture::kHeaderSize + fixture::kEditedMark], 1);
+    } else {
+      EXPECT_TRUE(now == earlier) << "the earlier file was changed";
+    }
+    EXPECT_EQ(dir.entries().size(), 1u) << "a temporary file was left behind";
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(st.st_uid, c.keeps_owner ? owner : user);
+    EXPECT_EQ(st.st_gid, c.keeps_group ? file_group : group);
+  }
+  EXPECT_GE(ran, 4);
 }
 
 TEST(LastFile, APathTooLongForTheRecordIsNotCutShort) {
