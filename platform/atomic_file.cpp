@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,20 @@ void KeepOwnership(int fd, const struct stat& earlier) {
   if (::fchown(fd, static_cast<uid_t>(-1), earlier.st_gid) == 0) return;
 }
 
+// A write beyond the file size limit (RLIMIT_FSIZE) raises SIGXFSZ, whose
+// default ends the process with the temporary file left behind; ignored, the
+// write fails with EFBIG and the save fails like any other. Checked at every
+// save, so that a disposition set back to the default is caught too; a
+// handler of the program's own is left in place.
+void IgnoreFileSizeSignal() {
+  struct sigaction current;
+  if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::vector<ByteRange>& pieces,
@@ -72,6 +87,7 @@ bool WriteFileAtomically(const std::string& path, const std::vector<ByteRange>& 
     return false;
   };
   if (path.empty()) return fail(ENOENT);
+  IgnoreFileSizeSignal();
 
   const std::string target = ResolveTarget(path);
   // The rename would replace a file that the process may not write: only

@@ -19,9 +19,10 @@ struct ByteRange {
 // before is left as it was. A path that is a symbolic link is written through
 // to the file it points at. An existing file that the process may not write
 // (as an in-place write would find it) is refused and left as it was; the new
-// file takes over the earlier one's mode and group, and its owner where the
-// process may set it. Returns false on failure, with errno's text in *error
-// when error is given.
+// file takes over the earlier one's mode, and its owner and group where the
+// process may set them. A write beyond the file size limit fails rather than
+// ending the process (SIGXFSZ is set to be ignored while at its default).
+// Returns false on failure, with errno's text in *error when error is given.
 bool WriteFileAtomically(const std::string& path, const std::vector<ByteRange>& pieces,
                          std::string* error = nullptr);
 

@@ -474,6 +474,23 @@ TEST_F(SaveFailure, WriteFailsPartWay) {
   ExpectNothingWritten();
 }
 
+// The same limit in a process that left SIGXFSZ at its default, which ends
+// the process: the save must fail like any other write instead, leaving no
+// temporary file and the edits unsaved.
+TEST_F(SaveFailure, FileSizeLimitDoesNotEndTheProgram) {
+  auto save_within_the_limit = [this] {
+    ::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit small;
+    if (::getrlimit(RLIMIT_FSIZE, &small) != 0) std::_Exit(3);
+    small.rlim_cur = 4096;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) std::_Exit(3);
+    const int result = database_.Save(dir_.file("db.qcf"));
+    std::_Exit(result == -1 && database_.IsChanged() == 1 ? 0 : 1);
+  };
+  EXPECT_EXIT(save_within_the_limit(), ::testing::ExitedWithCode(0), "");
+  ExpectNothingWritten();
+}
+
 TEST_F(SaveFailure, NothingLoadedWritesNoFile) {
   CStbDatabase empty;
   MessageRecorder boxes;
