@@ -127,6 +127,10 @@ void CheckSaveLoadsAgain(CStbDatabase& database) {
   if (result != 0) Fail("the saved file does not load: " + std::to_string(result));
 }
 
+bool TreeIsSmall(const db::all_tables_block& b) {
+  return static_cast<std::uint32_t>(b.sat_count()) * b.ts_count() <= 4000;
+}
+
 void QueryEverything(CStbDatabase& database) {
   std::uint32_t value = 0;
   for (int id = db::PAR_SAT_COUNT - 1; id <= db::PAR_LAST + 1; ++id) database.GetParam(id, value);
@@ -170,8 +174,10 @@ void QueryEverything(CStbDatabase& database) {
 
   testing_support::MemoryTree tree;
   tree.AddStandardRoots();
-  database.FillTree(tree);
-  database.AddLastProviderToTree(tree);
+  if (TreeIsSmall(*b)) {
+    database.FillTree(tree);
+    database.AddLastProviderToTree(tree);
+  }
 
   // Every kind of tree selection, each tested against the sampled programs.
   const std::uint8_t kind_before = g_selKind;

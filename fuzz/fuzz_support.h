@@ -43,6 +43,11 @@ void CheckSaveLoadsAgain(CStbDatabase& database);
 // Counters only, after a refused operation.
 void CheckCounters(CStbDatabase& database);
 
+// Whether filling the tree stays cheap: every satellite lists the
+// transponders of its id, so a block of zeroed rows gives satellites times
+// transponders items, too many to build for every input.
+bool TreeIsSmall(const db::all_tables_block& b);
+
 // Every read-only query on a bounded set of rows and views; none may fail
 // with anything but a result code.
 void QueryEverything(CStbDatabase& database);

@@ -405,7 +405,7 @@ class Session {
   int Select() {
     testing_support::MemoryTree tree;
     const platform::TreeItem favs = tree.AddStandardRoots();
-    if (d_.FillTree(tree) != 0) return -1;
+    if (!fuzz::TreeIsSmall(block()) || d_.FillTree(tree) != 0) return -1;
     const platform::TreeItem roots[] = {favs, tree.Root("Providers"), tree.Root("Satellites")};
     const platform::TreeItem root = roots[in_.u8() % 3];
     std::vector<platform::TreeItem> children = tree.Children(root);
