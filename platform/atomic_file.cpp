@@ -61,7 +61,9 @@ mode_t NewFileMode(const struct stat* earlier) {
 // to. Whatever cannot be set stays the process's own.
 void KeepOwnership(int fd, const struct stat& earlier) {
   if (::fchown(fd, earlier.st_uid, earlier.st_gid) == 0) return;
-  if (::fchown(fd, static_cast<uid_t>(-1), earlier.st_gid) == 0) return;
+  if (::fchown(fd, static_cast<uid_t>(-1), earlier.st_gid) != 0) {
+    // Not a member of that group: the new file keeps the process's group.
+  }
 }
 
 // A write beyond the file size limit (RLIMIT_FSIZE) raises SIGXFSZ, whose
@@ -90,9 +92,9 @@ bool WriteFileAtomically(const std::string& path, const std::vector<ByteRange>& 
   IgnoreFileSizeSignal();
 
   const std::string target = ResolveTarget(path);
-  // The rename would replace a file that the process may not write: only
-  // what an in-place write may change is replaced (the effective ids decide,
-  // so root may, as an in-place write of root's would succeed too).
+  // The rename needs only the folder's permission, so it would replace a
+  // file that the process may not write. Such a file is refused as an
+  // in-place write would refuse it: by the effective ids, so that root may.
   struct stat earlier;
   const bool exists = ::stat(target.c_str(), &earlier) == 0;
   if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
