@@ -28,7 +28,8 @@ class Silent : public platform::MessagePresenter {
 std::string g_scratch;
 
 void RemoveScratch() {
-  for (const char* name : {"/input.qcf", "/saved.qcf", "/reopened.qcf"}) ::unlink((g_scratch + name).c_str());
+  for (const char* name : {"/input.qcf", "/saved.qcf", "/reopened.qcf"})
+    ::unlink((g_scratch + name).c_str());
   ::rmdir(g_scratch.c_str());
 }
 
@@ -148,7 +149,8 @@ void QueryEverything(CStbDatabase& database) {
       {db::TBL_PROVIDER, b->provider_count(), db::kMaxProviders},
   };
   for (const auto& t : tables) {
-    ForSampleRows(t.count, t.capacity, [&](std::uint32_t i) { database.GetRecord(t.table, i, rec); });
+    ForSampleRows(t.count, t.capacity,
+                  [&](std::uint32_t i) { database.GetRecord(t.table, i, rec); });
   }
   for (std::uint32_t k = 0; k <= db::kFavLists; ++k) {
     const std::uint32_t count = k < db::kFavLists ? b->fav_count(k) : 0;

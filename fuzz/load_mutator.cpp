@@ -25,8 +25,9 @@ void MakeSumsMatch(std::uint8_t* file, std::size_t size) {
   const db::block_layout* layout = db::layout_for_version(header.version);
   if (layout == nullptr || size < db::kHeaderSize + layout->block_size) return;
   std::uint8_t* block = file + db::kHeaderSize;
-  db::put_le32(block + db::kChecksumOffset,
-               ~db::sum_dwords(block + db::kChecksumStart, layout->block_size - db::kChecksumStart));
+  db::put_le32(
+      block + db::kChecksumOffset,
+      ~db::sum_dwords(block + db::kChecksumStart, layout->block_size - db::kChecksumStart));
   const std::uint16_t sum = db::byte_sum16(block, layout->block_size);
   file[10] = static_cast<std::uint8_t>(sum >> 8);
   file[11] = static_cast<std::uint8_t>(sum);
@@ -41,7 +42,10 @@ bool TablesWindow(const std::uint8_t* file, std::size_t size, std::minstd_rand& 
   if (layout == nullptr || size < db::kHeaderSize + layout->block_size) return false;
   const std::size_t tables = db::kHeaderSize + layout->counters_offset;
   switch (rng() % 6) {
-    case 0: at = tables; length = db::area::sats; break;
+    case 0:
+      at = tables;
+      length = db::area::sats;
+      break;
     case 1:  // entries of a favourite list
       at = tables + db::area::favs + rng() % (db::kFavLists * db::st_fav::size - 8);
       length = 8;

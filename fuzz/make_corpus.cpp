@@ -47,11 +47,11 @@ Bytes ops_input(std::uint32_t seed, std::uint8_t layout, std::uint8_t hostile, i
   std::mt19937 rng(seed);
   auto byte = [&rng] { return static_cast<std::uint8_t>(rng()); };
   Bytes in = {layout, 99 /* no sentinels */, 4, 8, 4, 6, 4};
-  for (int i = 0; i < 4 * 4; ++i) in.push_back(byte());          // satellites
-  for (int i = 0; i < 8 * 6; ++i) in.push_back(byte());          // transponders
-  for (int i = 0; i < 4; ++i) in.push_back(byte());              // providers
-  for (int i = 0; i < 10 * 8; ++i) in.push_back(byte() % 6);     // programs, mostly sound
-  in.push_back(0xFF);                                            // every list
+  for (int i = 0; i < 4 * 4; ++i) in.push_back(byte());       // satellites
+  for (int i = 0; i < 8 * 6; ++i) in.push_back(byte());       // transponders
+  for (int i = 0; i < 4; ++i) in.push_back(byte());           // providers
+  for (int i = 0; i < 10 * 8; ++i) in.push_back(byte() % 6);  // programs, mostly sound
+  in.push_back(0xFF);                                         // every list
   in.push_back(0x01);
   for (int i = 0; i < 9 * 8; ++i) in.push_back(byte());
   in.push_back(hostile);

@@ -32,7 +32,14 @@ const std::uint32_t kVersions[] = {0x20011005, 0x20011006, 0x20011007,
                                    0x20011008, 0x20011009, 0x2001100A};
 // Names that collide on purpose, one of exactly 16 bytes and one with a
 // leading character-table byte.
-const char* const kNames[] = {"", "A", "Alpha", "Beta", ("\x05" "Radio"), "Sixteen chars!!!", "Astra"};
+const char* const kNames[] = {"",
+                              "A",
+                              "Alpha",
+                              "Beta",
+                              ("\x05"
+                               "Radio"),
+                              "Sixteen chars!!!",
+                              "Astra"};
 
 std::string PickName(Reader& in) { return kNames[in.u8() % std::size(kNames)]; }
 
@@ -70,8 +77,10 @@ bool BuildDatabase(Reader& in, CStbDatabase& database) {
     p.ts_index = static_cast<std::uint16_t>(in.u8() % (transponders + 2));
     p.flags = in.u8();
     p.name = PickName(in);
-    if (i < tv) b.add_tv(p);
-    else b.add_radio(p);
+    if (i < tv)
+      b.add_tv(p);
+    else
+      b.add_radio(p);
   }
   const std::uint16_t lists = in.u16();
   for (int k = 0; k < 9; ++k) {
@@ -79,7 +88,8 @@ bool BuildDatabase(Reader& in, CStbDatabase& database) {
     std::vector<std::uint16_t> parts[2];
     for (auto& part : parts) {
       const unsigned n = in.u8() % 12;
-      for (unsigned j = 0; j < n; ++j) part.push_back(static_cast<std::uint16_t>(in.u8() % (tv + radio + 2)));
+      for (unsigned j = 0; j < n; ++j)
+        part.push_back(static_cast<std::uint16_t>(in.u8() % (tv + radio + 2)));
     }
     b.set_fav(k, parts[0], parts[1]);
   }
@@ -90,13 +100,16 @@ bool BuildDatabase(Reader& in, CStbDatabase& database) {
     b.override_counter(fixture::Counter::Programs, count);
     b.override_counter(fixture::Counter::Tv, static_cast<std::uint16_t>(in.below(count + 1u)));
   }
-  if (hostile & 0x02) b.override_counter(fixture::Counter::Sats, static_cast<std::uint16_t>(in.below(db::kMaxSats + 1)));
+  if (hostile & 0x02)
+    b.override_counter(fixture::Counter::Sats,
+                       static_cast<std::uint16_t>(in.below(db::kMaxSats + 1)));
   if (hostile & 0x04) {
     b.override_counter(fixture::Counter::Transponders,
                        static_cast<std::uint16_t>(in.below(db::kMaxTransponders + 1)));
   }
   if (hostile & 0x08) {
-    b.override_counter(fixture::Counter::Providers, static_cast<std::uint16_t>(in.below(db::kMaxProviders + 1)));
+    b.override_counter(fixture::Counter::Providers,
+                       static_cast<std::uint16_t>(in.below(db::kMaxProviders + 1)));
   }
   if (hostile & 0x10) {
     const int k = in.u8() % 9;
@@ -182,13 +195,16 @@ class Session {
     table_record r;
     const std::uint32_t providers = block().provider_count(), transponders = block().ts_count();
     if (providers == 0 || transponders == 0) contract_ = false;
-    r.slot = {in_.u16(), in_.below(providers), in_.below(transponders), in_.u16(), in_.u16(),
-              in_.u16(), in_.u8()};
+    r.slot = {
+        in_.u16(), in_.below(providers), in_.below(transponders), in_.u16(), in_.u16(), in_.u16(),
+        in_.u8()};
     r.name = PickName(in_);
     return r;
   }
 
-  int SetProgram() { return d_.EditRecord(db::TBL_PROGRAM, db::OP_SET, in_.below(programs() + 2), ProgramRow()); }
+  int SetProgram() {
+    return d_.EditRecord(db::TBL_PROGRAM, db::OP_SET, in_.below(programs() + 2), ProgramRow());
+  }
 
   int InsertProgram() {
     g_newProgramKind = static_cast<int>(in_.u8() % 3) - 1;
@@ -209,8 +225,15 @@ class Session {
     const std::uint32_t sat = sats > 0 && in_.chance(80)
                                   ? db::st_sat::sat_id.get(block().sat(in_.below(sats)))
                                   : in_.u8() % 12;
-    r.slot = {sat, in_.u8(), in_.u8() % 4u, in_.u8() % 8u, in_.u8(), in_.u8(), in_.u8(),
-              10700u + 10u * (in_.u8() % 16), in_.chance(50) ? 27500u : 22000u};
+    r.slot = {sat,
+              in_.u8(),
+              in_.u8() % 4u,
+              in_.u8() % 8u,
+              in_.u8(),
+              in_.u8(),
+              in_.u8(),
+              10700u + 10u * (in_.u8() % 16),
+              in_.chance(50) ? 27500u : 22000u};
     const int ops[] = {db::OP_SET, db::OP_INSERT, db::OP_DELETE};
     const std::uint32_t index = in_.below(block().ts_count() + 2);
     return d_.EditRecord(db::TBL_TS, ops[in_.u8() % 3], index, r);
@@ -219,7 +242,9 @@ class Session {
   int EditProvider() {
     table_record r;
     r.name = PickName(in_);
-    if (in_.chance(50)) return d_.EditRecord(db::TBL_PROVIDER, db::OP_SET, in_.below(block().provider_count() + 2), r);
+    if (in_.chance(50))
+      return d_.EditRecord(db::TBL_PROVIDER, db::OP_SET, in_.below(block().provider_count() + 2),
+                           r);
     // The editor appends providers; one put in among the others would leave
     // the programs' indexes naming their neighbours.
     std::uint32_t index = block().provider_count();
@@ -233,7 +258,8 @@ class Session {
   int EditListByProgram() {
     table_record r;
     r.slot[1] = in_.chance(95) ? in_.below(programs() + 2) : in_.u32();
-    return d_.EditRecord(db::TBL_FAV, in_.chance(50) ? db::OP_INSERT : db::OP_DELETE, in_.u8() % 10, r);
+    return d_.EditRecord(db::TBL_FAV, in_.chance(50) ? db::OP_INSERT : db::OP_DELETE, in_.u8() % 10,
+                         r);
   }
 
   // Any table, operation, index and row: the engine must keep its counters
@@ -312,7 +338,8 @@ class Session {
     const bool cut = in_.chance(50);
     const std::uint32_t k = in_.u8() % 9;
     const bool table_view = block().fav_count(k) == 0 || in_.chance(60);
-    std::vector<std::uint32_t> rows = PickSome(0, table_view ? programs() : block().fav_count(k), 4);
+    std::vector<std::uint32_t> rows =
+        PickSome(0, table_view ? programs() : block().fav_count(k), 4);
     std::vector<std::uint32_t> indexes;
     for (std::uint32_t r : rows) indexes.push_back(table_view ? r : block().fav_entry(k, r));
     db::program_list list;
@@ -416,7 +443,8 @@ class Session {
       g_viewFilter = (g_viewFilter & 0x7) | VF_PROGRAMS;
       return 0;
     }
-    const platform::TreeItem child = children[in_.below(static_cast<std::uint32_t>(children.size()))];
+    const platform::TreeItem child =
+        children[in_.below(static_cast<std::uint32_t>(children.size()))];
     if (root == favs) {
       g_selKind = SEL_ROOT_OR_LIST;
       g_viewFilter = (g_viewFilter & 0x7) | (VF_FAV1 << in_.u8() % 9);
@@ -429,7 +457,8 @@ class Session {
     if (g_selKind == SEL_SATELLITE && !grandchildren.empty() && in_.chance(50)) {
       g_selKind = SEL_TRANSPONDER;
       g_selParentName = tree.ItemText(child);
-      g_selItemName = tree.ItemText(grandchildren[in_.below(static_cast<std::uint32_t>(grandchildren.size()))]);
+      g_selItemName =
+          tree.ItemText(grandchildren[in_.below(static_cast<std::uint32_t>(grandchildren.size()))]);
     }
     return 0;
   }
