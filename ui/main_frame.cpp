@@ -46,7 +46,6 @@
 
 wxBEGIN_EVENT_TABLE(MainFrame, wxDocParentFrame)
   EVT_IDLE(MainFrame::OnIdle)
-  EVT_MENU_OPEN(MainFrame::OnMenuOpen)
   EVT_MENU(ID_APP_EXIT, MainFrame::OnExit)
   EVT_UPDATE_UI(ID_APP_EXIT, MainFrame::OnUpdateAlways)
   EVT_MENU(ID_OPTIONS, MainFrame::OnOptions)
@@ -435,18 +434,12 @@ void MainFrame::OnRecentFile(wxCommandEvent& event) {
     if (index < history_->GetCount() && PathFromWx(history_->GetHistoryFile(index)) == path)
       history_->RemoveFileFromHistory(index);
   }
-  RefreshRecentFileMenu();
 }
 
 void MainFrame::OnUpdateRecentFile(wxUpdateUIEvent& event) {
   // The "Recent File" placeholder of an empty list stays disabled.
   const size_t index = static_cast<size_t>(event.GetId() - ID_FILE_MRU_FIRST);
   event.Enable(history_ != nullptr && index < history_->GetCount());
-}
-
-void MainFrame::OnMenuOpen(wxMenuEvent& event) {
-  if (event.GetMenu() == file_menu_) RefreshRecentFileMenu();
-  event.Skip();
 }
 
 void MainFrame::RefreshRecentFileMenu() {
@@ -475,9 +468,13 @@ void MainFrame::AcceptDroppedFiles() { SetDropTarget(new DropTarget(this)); }
 
 void MainFrame::OnDropFiles(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
-  // Only the first file counts, and only a file on this machine.
+  // Only the first file counts, and only a regular file on this machine: a
+  // folder, a remote URL or a missing file is refused as a failed open.
   const std::string path = LocalDroppedPath(paths.front());
-  if (path.empty()) return;
+  if (path.empty()) {
+    platform::ShowMessage("Error: Open failed", platform::MB_ICONEXCLAMATION);
+    return;
+  }
   doc_->OpenDroppedFile(path);
 }
 

@@ -168,8 +168,30 @@ TEST_F(Input, FileOpenThroughTheFileDialogOpensAnotherDatabase) {
     u.Key("Return");
     u.WaitFor([&] { return frame_->GetTitle() == "other.qcf - Orvel Edit"; }, "the new title");
     EXPECT_EQ(Names(u), (Rows{"Only One"}));
-    EXPECT_EQ(u.OnUi([this] { return frame_->GetStatusBar()->GetStatusText(PANE_COUNT).utf8_string(); }),
-              "TV:1, Radio:0");
+    // The count pane follows at the next idle pass.
+    u.WaitFor([this] { return frame_->GetStatusBar()->GetStatusText(PANE_COUNT) == "TV:1, Radio:0"; },
+              "the new counts in the status bar");
+  });
+}
+
+TEST_F(Input, TheFileMenuTakesItsNewSizeBeforeItOpensAfterAnOpen) {
+  const std::string other_path = ui_test::WriteDatabase(f_.dir.file("other.qcf"), ui_test::SmallDatabase());
+  Start();
+  f_.UseRealDialogs();
+  RunAsUser([&](User& u) {
+    // The File menu has been open once with one recent file.
+    u.ChooseMenu(frame_, "File", "1 " + path_);
+    u.ChooseMenu(frame_, "File", "Open...");
+    u.WaitForFileDialog();
+    u.Key("ctrl+l");
+    u.Type("other.qcf");
+    u.Key("Return");
+    u.WaitFor([&] { return frame_->GetTitle() == "other.qcf - Orvel Edit"; }, "the new title");
+    // Both entries and Exit stand in the menu the first time it opens again.
+    u.ChooseMenu(frame_, "File", "2 " + path_);
+    u.WaitFor([&] { return frame_->GetTitle() == "small.qcf - Orvel Edit"; }, "the older entry opened");
+    u.ChooseMenu(frame_, "File", "Exit");
+    u.WaitFor([this] { return f_.frame() == nullptr; }, "the window closed by Exit");
   });
 }
 
