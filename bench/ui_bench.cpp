@@ -211,19 +211,27 @@ void LoadOneSatelliteDatabase() {
   if (g_database.Load(path) != 0) std::abort();
 }
 
-// From the edit command to the dialog on the screen: the model's set-up
-// (item lists from the tables), the dialog's controls filled, shown and
-// painted.
-void BM_ChannelEditDialogShown(benchmark::State& state) {
+// The one-satellite database loaded and a shown frame to own the dialogs;
+// null without a display.
+wxFrame* DialogBenchFrame(benchmark::State& state) {
   if (!g_display) {
     state.SkipWithError("no display");
-    return;
+    return nullptr;
   }
   LoadOneSatelliteDatabase();
   reset_edit_state();
   auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
   frame->Show();
   wxTheApp->Yield();
+  return frame;
+}
+
+// From the edit command to the dialog on the screen: the model's set-up
+// (item lists from the tables), the dialog's controls filled, shown and
+// painted.
+void BM_ChannelEditDialogShown(benchmark::State& state) {
+  wxFrame* frame = DialogBenchFrame(state);
+  if (frame == nullptr) return;
   const int mode = static_cast<int>(state.range(0));
   int transponders = 0;
   for (auto _ : state) {
@@ -248,14 +256,8 @@ BENCHMARK(BM_ChannelEditDialogShown)->Arg(CH_EDIT_EDIT)->Arg(CH_EDIT_ADD)->Unit(
 // Opening a drop-down of the open dialog: 0 the 1500 transponders, 1 the 400
 // providers, 2 the 100 satellites; the list is drawn before it counts as open.
 void BM_ChannelEditDropDown(benchmark::State& state) {
-  if (!g_display) {
-    state.SkipWithError("no display");
-    return;
-  }
-  LoadOneSatelliteDatabase();
-  reset_edit_state();
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
-  frame->Show();
+  wxFrame* frame = DialogBenchFrame(state);
+  if (frame == nullptr) return;
   ChannelEditModel model;
   model.SetProgram(1200, CH_EDIT_EDIT);
   auto* dialog = new DialogChEdit(frame, model);

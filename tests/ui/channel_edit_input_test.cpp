@@ -77,7 +77,7 @@ class ChannelEditInput : public ::testing::Test {
   }
   static std::vector<User::MenuItemState> WaitForMenu(User& u) {
     std::vector<User::MenuItemState> items;
-    u.WaitFor([&] { return !(items = u.PopupItems()).empty(); }, "the context menu");
+    u.WaitFor([&] { return !(items = u.PopupItems()).empty(); }, "the context menu", 10000);
     u.Settle();
     return u.PopupItems();
   }

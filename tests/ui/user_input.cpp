@@ -75,6 +75,19 @@ std::string MenuItemText(GtkWidget* item) {
   return text != nullptr ? text : "";
 }
 
+// Calls fn with every item of the popup menus on the screen now.
+void ForEachPopupItem(const std::function<void(GtkWidget*)>& fn) {
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* t = tops; t != nullptr; t = t->next) {
+    GtkWidget* top = GTK_WIDGET(t->data);
+    if (!gtk_widget_get_mapped(top) || gtk_window_get_window_type(GTK_WINDOW(top)) != GTK_WINDOW_POPUP) continue;
+    std::vector<GtkWidget*> items;
+    CollectMenuItems(top, items);
+    for (GtkWidget* w : items) fn(w);
+  }
+  g_list_free(tops);
+}
+
 }  // namespace
 
 bool RealModalsAllowed() { return g_realModals; }
@@ -284,17 +297,9 @@ void User::ChooseMenu(wxFrame* frame, const std::string& title, const std::strin
 void User::ChoosePopupItem(const std::string& item) {
   wxPoint p(-1, -1);
   WaitFor([&] {
-    GList* tops = gtk_window_list_toplevels();
-    for (GList* t = tops; t != nullptr; t = t->next) {
-      GtkWidget* top = GTK_WIDGET(t->data);
-      if (!gtk_widget_get_mapped(top) || gtk_window_get_window_type(GTK_WINDOW(top)) != GTK_WINDOW_POPUP) continue;
-      std::vector<GtkWidget*> items;
-      CollectMenuItems(top, items);
-      for (GtkWidget* w : items) {
-        if (MenuItemText(w) == item) p = WidgetCentre(w);
-      }
-    }
-    g_list_free(tops);
+    ForEachPopupItem([&](GtkWidget* w) {
+      if (MenuItemText(w) == item) p = WidgetCentre(w);
+    });
     return p.x >= 0;
   }, "menu item " + item);
   if (p.x < 0) {
@@ -320,19 +325,11 @@ void User::ChoosePopupItem(const std::string& item) {
 std::vector<User::MenuItemState> User::PopupItems() {
   return OnUi([] {
     std::vector<MenuItemState> states;
-    GList* tops = gtk_window_list_toplevels();
-    for (GList* t = tops; t != nullptr; t = t->next) {
-      GtkWidget* top = GTK_WIDGET(t->data);
-      if (!gtk_widget_get_mapped(top) || gtk_window_get_window_type(GTK_WINDOW(top)) != GTK_WINDOW_POPUP) continue;
-      std::vector<GtkWidget*> items;
-      CollectMenuItems(top, items);
-      for (GtkWidget* w : items) {
-        if (GTK_IS_SEPARATOR_MENU_ITEM(w)) continue;
-        const bool checked = GTK_IS_CHECK_MENU_ITEM(w) && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(w));
-        states.push_back({MenuItemText(w), gtk_widget_is_sensitive(w) != 0, checked});
-      }
-    }
-    g_list_free(tops);
+    ForEachPopupItem([&states](GtkWidget* w) {
+      if (GTK_IS_SEPARATOR_MENU_ITEM(w)) return;
+      const bool checked = GTK_IS_CHECK_MENU_ITEM(w) && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(w));
+      states.push_back({MenuItemText(w), gtk_widget_is_sensitive(w) != 0, checked});
+    });
     return states;
   });
 }

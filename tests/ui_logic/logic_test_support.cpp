@@ -40,14 +40,18 @@ void ResetGlobals() {
   new (&g_database) CStbDatabase();
 }
 
-fixture::BlockBuilder SmallDatabase() {
-  fixture::BlockBuilder b(0x2001100A);
+void AddSmallSatellites(fixture::BlockBuilder& b) {
   b.add_sat({1, 192, "Astra"});
   b.add_sat({2, 130, "Hot Bird"});
   b.add_sat({3, 50, "Lonely"});
   b.add_transponder({1, 0, 0, 5, 1, 1, 1, 10744, 22000});
   b.add_transponder({1, 0, 1, 3, 2, 1, 1, 11836, 27500});
   b.add_transponder({2, 0, 2, 0, 3, 2, 2, 10992, 27500});
+}
+
+fixture::BlockBuilder SmallDatabase() {
+  fixture::BlockBuilder b(0x2001100A);
+  AddSmallSatellites(b);
   b.add_provider("Nord");
   b.add_provider("\x05Kanal");
   b.add_provider("Sued");

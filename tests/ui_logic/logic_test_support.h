@@ -35,6 +35,8 @@ void ResetGlobals();
 //   10744, all flags), 4 "Radio B" (Sued, 10992);
 //   Fav 1: 0, 2 | 4; Fav 2: 1; Fav 9: 2 | 3; the other lists empty.
 fixture::BlockBuilder SmallDatabase();
+// The satellites and transponders of the small database alone.
+void AddSmallSatellites(fixture::BlockBuilder& builder);
 // Writes a database file and returns its path.
 std::string WriteDatabase(const std::string& path, const fixture::BlockBuilder& builder);
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
