@@ -127,3 +127,10 @@ void CProgress::Sync() {
   progress_->SetValue(f.bar);
   if (model_.closed() && IsModal()) EndModal(model_.result() == platform::IDOK ? wxID_OK : wxID_CANCEL);
 }
+
+int RunProgressDialog(std::uint8_t type) {
+  CProgress dialog;
+  dialog.SetType(type);
+  if (type == ProgressModel::kUpgrade) dialog.SetFileName(g_softwarePath);
+  return dialog.DoModal();
+}

@@ -47,3 +47,8 @@ class CProgress : public wxDialog {
   wxTextCtrl* status_;
   wxGauge* progress_;
 };
+
+// Runs the transfer dialog of the type modally with no parent, as the
+// program's transfer dialog runner (database/transfer_hook.h); an upgrade's
+// dialog gets g_softwarePath as its file name.
+int RunProgressDialog(std::uint8_t type);
