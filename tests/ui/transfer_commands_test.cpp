@@ -4,6 +4,8 @@
 // upgrade, port settings.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/choice.h>
 #include <wx/dialog.h>
@@ -205,15 +207,28 @@ TEST_F(TransferCommands, TheUnsavedQuestionBeforeADownload) {
     int answer;
     bool downloads;
     bool saved;  // one.qcf was written before the download
+    bool unsavable = false;
   };
   const Case cases[] = {
       {"cancel: nothing happens, no dialog opens", IDCANCEL, false, false},
       {"no: the download goes on", IDNO, true, false},
       {"yes: saved first, then the download", IDYES, true, true},
+      // The edits would be lost: a database whose save failed is never replaced.
+      {"yes with a failed save: no download", IDYES, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     OpenOne();
+    // A database whose file cannot be written again: its folder is gone.
+    const std::string gone = f_.dir.file("gone");
+    if (c.unsavable) {
+      ASSERT_EQ(::mkdir(gone.c_str(), 0700), 0);
+      const std::string lost = ui_test::WriteDatabase(gone + "/one.qcf", ui_test::SmallDatabase());
+      f_.dialogs.Choose(lost);
+      ASSERT_TRUE(doc()->FileOpen());
+      ::unlink(lost.c_str());
+      ::rmdir(gone.c_str());
+    }
     // An edit that only the save would keep: one program fewer in memory.
     db::table_record none{};
     ASSERT_EQ(g_database.EditRecord(db::TBL_PROGRAM, db::OP_DELETE, 4, none), 0);
@@ -236,6 +251,9 @@ TEST_F(TransferCommands, TheUnsavedQuestionBeforeADownload) {
     std::uint32_t programs = 0;
     on_disk.GetParam(db::PAR_PROGRAM_COUNT, programs);
     EXPECT_EQ(programs, c.saved ? 4u : 5u);
+    if (c.unsavable) {
+      EXPECT_EQ(f_.messages.boxes.back().text, "Error: Save failed!");
+    }
     ui_test::WriteDatabase(one_, ui_test::SmallDatabase());
     g_downloaded = 0;
     doc()->Modify(false);
