@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "ui/dialog_buttons.h"
+
 DialogPort::DialogPort(wxWindow* parent, const PortForm& form)
     : wxDialog(parent, wxID_ANY, "Port settings") {
   auto* group = new wxStaticBoxSizer(wxVERTICAL, this, "Select port:");
@@ -27,9 +29,7 @@ DialogPort::DialogPort(wxWindow* parent, const PortForm& form)
   for (const BaudItem& item : kBaudItems) baud_->Append(item.text);
   left->Add(baud_, 0, wxEXPAND | wxALL, 7);
 
-  auto* right = new wxBoxSizer(wxVERTICAL);
-  right->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL, 7);
-  right->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxLEFT | wxRIGHT | wxBOTTOM, 7);
+  wxBoxSizer* right = OkCancelColumn(this);
   right->AddStretchSpacer();
   auto* set_default = new wxButton(this, wxID_ANY, "Set Default");
   set_default->SetName("set_default");

@@ -8,7 +8,8 @@ class wxChoice;
 class wxRadioButton;
 
 // "Port settings": COM1 to COM4 and the baud rate of the receiver link.
-// The controls are named "COM1" to "COM4", "baud" and "set_default".
+// The controls are named "COM1" to "COM4", "baud", "set_default", "ok" and
+// "cancel".
 class DialogPort : public wxDialog {
  public:
   DialogPort(wxWindow* parent, const PortForm& form);

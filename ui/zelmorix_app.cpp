@@ -28,7 +28,7 @@ ZelmorixApp::~ZelmorixApp() = default;
 bool ZelmorixApp::OnInit() {
   // The database object's download and upload, and the document's software
   // upgrade, run the transfer dialog here.
-  db::SetTransferDialogRunner(RunProgressDialog);
+  db::SetTransferDialogRunner([](std::uint8_t type) { return RunProgressDialog(type); });
   SessionSettings settings;
   settings.document.data_dir = platform::UserDataDirectory();
   settings.document.executable = platform::ExecutablePath();

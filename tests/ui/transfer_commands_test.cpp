@@ -26,6 +26,7 @@
 #include "link/transfer_threads.h"
 #include "platform/app_profile.h"
 #include "platform/timing.h"
+#include "tests/ui/receiver_fixture.h"
 #include "tests/ui/ui_test_support.h"
 #include "tools/receiver_dialogues.h"
 #include "tools/receiver_sim.h"
@@ -40,19 +41,8 @@ using platform::IDCANCEL;
 using platform::IDNO;
 using platform::IDYES;
 
-constexpr std::uint32_t kReceivedVersion = 0x20011008;
-
-// The receiver's database: two TV programs and a radio program.
-fixture::BlockBuilder ReceiverDatabase() {
-  fixture::BlockBuilder b(kReceivedVersion);
-  b.add_sat({4, 280, "Far Sat"});
-  b.add_transponder({4, 0, 0, 1, 0, 0, 0, 11000, 27500});
-  b.add_provider("Remote");
-  b.add_tv({1, 0, 0, 0, 0, 0, 0, "Remote One"});
-  b.add_tv({2, 0, 0, 0, 0, 0, 0, "Remote Two"});
-  b.add_radio({3, 0, 0, 0, 0, 0, 0, "Remote Radio"});
-  return b;
-}
+using ui_test::kReceivedVersion;
+using ui_test::ReceiverDatabase;
 
 // Two providers, each with one program; a load purges only providers that
 // no program uses, so both stay until program 1 goes.
@@ -76,7 +66,6 @@ std::uint32_t Param(int id) {
 class TransferCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KVX7300EDIT_COM1", receiver_.device_path().c_str(), 1);
     one_ = ui_test::WriteDatabase(f_.dir.file("one.qcf"), ui_test::SmallDatabase());
     received_file_ = ReceiverDatabase().file();
     ASSERT_TRUE(f_.Start());
@@ -98,31 +87,13 @@ class TransferCommands : public ::testing::Test {
     Finish();
     db::SetTransferDialogRunner({});
     g_softwarePath = saved_path_;
-    unsetenv("KVX7300EDIT_COM1");
   }
 
   ZelmorixDoc* doc() { return f_.doc(); }
   std::string Title() { return f_.frame()->GetTitle().utf8_string(); }
 
-  void Serve(std::function<void(sim::SimulatedReceiver&, sim::Transcript&, const std::atomic<bool>&)> script) {
-    Finish();
-    stop_ = false;
-    transcript_ = {};
-    receiver_.DiscardInput();
-    receiver_.Start([this, script](sim::SimulatedReceiver& r) { script(r, transcript_, stop_); });
-  }
-  void ServeDownload(const std::vector<std::uint8_t>& file) {
-    Serve([file](sim::SimulatedReceiver& r, sim::Transcript& t, const std::atomic<bool>& stop) {
-      sim::DownloadSide side;
-      side.database = file;
-      sim::ServeDownload(r, side, t, stop);
-    });
-  }
-  const sim::Transcript& Finish() {
-    stop_ = true;
-    receiver_.Join();
-    return transcript_;
-  }
+  void ServeDownload(const std::vector<std::uint8_t>& file) { com1_.ServeDownload(file); }
+  const sim::Transcript& Finish() { return com1_.Finish(); }
   // Presses Cancel once the dialog shows the status text.
   void CancelAtStatus(const std::string& status) {
     hook_ = [status](ProgressModel& m) {
@@ -148,10 +119,8 @@ class TransferCommands : public ::testing::Test {
     return path;
   }
 
+  ui_test::ReceiverOnCom1 com1_;
   ui_test::SessionFixture f_;
-  sim::SimulatedReceiver receiver_;
-  sim::Transcript transcript_;
-  std::atomic<bool> stop_{false};
   std::function<void(ProgressModel&)> hook_;
   std::vector<int> dialogs_;  // the types of the transfer dialogs run
   ProgressModel::Fields fields_;
@@ -357,11 +326,7 @@ TEST_F(TransferCommands, UploadAsksFirstAndPurgesOnlyWhenTheUserAgrees) {
 
   // Yes: the unused provider goes, then the receiver gets exactly the
   // database in memory.
-  Serve([](sim::SimulatedReceiver& r, sim::Transcript& t, const std::atomic<bool>& stop) {
-    sim::UploadSide side;
-    side.version = 0x20011005;
-    sim::ServeUpload(r, side, t, stop);
-  });
+  com1_.ServeUpload(0x20011005);
   f_.messages.boxes.clear();
   f_.messages.Answer(IDYES);
   doc()->Upload();
@@ -372,17 +337,7 @@ TEST_F(TransferCommands, UploadAsksFirstAndPurgesOnlyWhenTheUserAgrees) {
   EXPECT_EQ(fields_.status, "Complete");
   EXPECT_EQ(f_.messages.boxes.size(), 1u);
   EXPECT_EQ(Param(db::PAR_PROVIDER_COUNT), 1u);
-  const int size = g_database.GetBlockSize(0x20011005);
-  ASSERT_GT(size, 0);
-  ASSERT_GE(t.data.size(), db::kHeaderSize + static_cast<std::size_t>(size));
-  db::db_header sent = db::decode_header(t.data.data());
-  db::db_header held = *g_database.GetHeader();
-  EXPECT_EQ(sent.head_word, 0x0309);
-  held.head_word = sent.head_word;
-  EXPECT_EQ(sent, held);
-  const std::uint8_t* block = g_database.GetBlockPtr(0x20011005);
-  EXPECT_TRUE(std::equal(block, block + size, t.data.begin() + db::kHeaderSize));
-  for (std::size_t i = db::kHeaderSize + size; i < t.data.size(); ++i) ASSERT_EQ(t.data[i], sim::kFill) << i;
+  EXPECT_EQ(ui_test::UploadedDifference(t.data), "");
   EXPECT_TRUE(doc()->IsModified()) << "the modified mark is left as it was";
   EXPECT_EQ(doc()->file_name(), "solo.qcf");
 }
@@ -409,9 +364,7 @@ TEST_F(TransferCommands, LoadSoftwareStartsFromTheRememberedImage) {
 
   // Chosen: remembered at once, then sent to the loader.
   const std::string image = WriteImage(3000);
-  Serve([](sim::SimulatedReceiver& r, sim::Transcript& t, const std::atomic<bool>& stop) {
-    sim::ServeUpgrade(r, sim::UpgradeSide{}, t, stop);
-  });
+  com1_.ServeUpgrade();
   f_.dialogs.Choose(image);
   doc()->LoadSoftware();
   const sim::Transcript& t = Finish();
@@ -422,9 +375,8 @@ TEST_F(TransferCommands, LoadSoftwareStartsFromTheRememberedImage) {
   EXPECT_EQ(dialogs_, std::vector<int>{db::kTransferUpgrade});
   EXPECT_EQ(fields_.title, "Upgrade software to Set Top Box");
   EXPECT_EQ(fields_.status, "Complete");
-  ASSERT_EQ(t.data.size(), 3072u);
-  EXPECT_TRUE(std::equal(image_.begin(), image_.end(), t.data.begin()));
-  for (std::size_t i = image_.size(); i < t.data.size(); ++i) ASSERT_EQ(t.data[i], sim::kFill) << i;
+  EXPECT_EQ(t.data.size(), 3072u);
+  EXPECT_EQ(ui_test::UpgradedDifference(t.data, image_), "");
   // The next upgrade starts from the image just sent.
   f_.dialogs.Cancel();
   doc()->LoadSoftware();
