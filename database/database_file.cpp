@@ -11,6 +11,7 @@
 #include "database/stb_database.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 
 namespace db {
 
@@ -77,7 +78,9 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
 int CStbDatabase::Load(const std::string& path) {
-  FilePtr f(std::fopen(path.c_str(), "rb"));
+  // Only a regular file can hold a database; a FIFO or a device would block
+  // the open or the reads, or feed endless bytes.
+  FilePtr f(platform::OpenRegularFileForReading(path));
   if (!f) return -1;
 
   std::uint8_t head[db::kHeaderSize];
@@ -119,6 +122,14 @@ int CStbDatabase::Save(const std::string& path) {
     // Nothing that names a layout is held: writing would produce a file that
     // no reader accepts, so nothing is written.
     platform::ShowMessage("Unknown database version", platform::MB_OK, 0);
+    return -1;
+  }
+
+  // The last line of defence against an engine fault: a block that Load
+  // would refuse is not written, so the file on disk stays one that opens.
+  if (!b->counters_within_capacity()) {
+    platform::ShowMessage("The database in memory is damaged: it was not saved.",
+                          platform::MB_ICONERROR, 0);
     return -1;
   }
 

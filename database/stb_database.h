@@ -28,13 +28,15 @@ class CStbDatabase {
   CStbDatabase(const CStbDatabase&) = delete;
   CStbDatabase& operator=(const CStbDatabase&) = delete;
 
-  // Reads a database file. 0 loaded; -1 cannot be opened; -2 shorter than the
+  // Reads a database file. 0 loaded; -1 cannot be opened or is not a regular
+  // file (a FIFO, a device or a folder is refused unread); -2 shorter than the
   // header; -3 ends inside the block; -4 byte sum or checksum mismatch; -5 the
   // version names no layout; -6 counters beyond their tables' capacities.
   // Every failure leaves the database in memory exactly as it was.
   int Load(const std::string& path);
   // Writes the active database with renewed checksum and byte sum. 0 written;
-  // -1 when anything failed, in which case the file at path is unchanged.
+  // -1 when anything failed, in which case the file at path is unchanged. A
+  // block whose counters Load would refuse is not written (a message says so).
   int Save(const std::string& path);
   // Runs the download dialog (through the runner of database/transfer_hook.h).
   // 0 when the download completed: the received header and block, which the

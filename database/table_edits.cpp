@@ -62,17 +62,16 @@ void erase_fav_entry(all_tables_block& b, std::size_t k, std::size_t j, bool tv_
   if (tv_entry && tv > 0) b.set_fav_tv_count(k, static_cast<std::uint16_t>(tv - 1));
 }
 
-// Removes every entry of list k that names program; tv_entry(j) tells whether
-// the entry at j counts in the list's TV part. After a removal the same
+// Removes every entry of list k that names program; an entry of the list's
+// TV part takes the TV count down with it, whatever the program's kind, so
+// that the TV count stays within the count. After a removal the same
 // position holds the next entry, so it is looked at again: adjacent
 // duplicates (a paste can leave them) all go.
-template <typename TvEntry>
-void remove_every_entry_of(all_tables_block& b, std::size_t k, std::uint32_t program,
-                           TvEntry tv_entry) {
+void remove_every_entry_of(all_tables_block& b, std::size_t k, std::uint32_t program) {
   std::size_t j = 0;
   while (j < b.fav_count(k)) {
     if (b.fav_entry(k, j) == program) {
-      erase_fav_entry(b, k, j, tv_entry(j));
+      erase_fav_entry(b, k, j, j < b.fav_tv_count(k));
     } else {
       ++j;
     }
@@ -157,7 +156,7 @@ int delete_program_row(all_tables_block& b, std::uint32_t index) {
   if (g_moveActive == 1) return RES_OK;
   dec_clipboard_refs_from(index);
   for (std::size_t k = 0; k < kFavLists; ++k) {
-    remove_every_entry_of(b, k, index, [&b, k](std::size_t j) { return j < b.fav_tv_count(k); });
+    remove_every_entry_of(b, k, index);
   }
   lower_fav_entries_above(b, index);
   return RES_OK;
@@ -399,12 +398,9 @@ int insert_provider(all_tables_block& b, std::uint32_t index, const table_record
 // ---------------------------------------------------------------------------
 // Favourite list edits (table TBL_FAV): the index is the list, slot 1 the program.
 
-// The kind of the program, not the entry's place, decides the TV count.
 int remove_program_from_list(all_tables_block& b, std::uint32_t k, const table_record& rec) {
   if (k >= kFavLists) return RES_FULL;
-  const std::uint32_t program = rec.slot[kFavProgramSlot];
-  const bool tv = program < b.tv_count();
-  remove_every_entry_of(b, k, program, [tv](std::size_t) { return tv; });
+  remove_every_entry_of(b, k, rec.slot[kFavProgramSlot]);
   return RES_OK;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,12 +48,36 @@ std::string ResolveTarget(const std::string& path) {
   return path;
 }
 
-mode_t NewFileMode(const std::string& target) {
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+// The mode of a new file: the earlier file's, or what the umask leaves of 0666.
+mode_t NewFileMode(const struct stat* earlier) {
+  if (earlier != nullptr) return earlier->st_mode & 07777;
   mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+// Gives the new file the earlier file's owner and group where the process may:
+// an ordinary user cannot give a file away, but may keep a group it belongs
+// to. Whatever cannot be set stays the process's own.
+void KeepOwnership(int fd, const struct stat& earlier) {
+  if (::fchown(fd, earlier.st_uid, earlier.st_gid) == 0) return;
+  if (::fchown(fd, static_cast<uid_t>(-1), earlier.st_gid) != 0) {
+    // Not a member of that group: the new file keeps the process's group.
+  }
+}
+
+// A write beyond the file size limit (RLIMIT_FSIZE) raises SIGXFSZ, whose
+// default ends the process with the temporary file left behind; ignored, the
+// write fails with EFBIG and the save fails like any other. Checked at every
+// save, so that a disposition set back to the default is caught too; a
+// handler of the program's own is left in place.
+void IgnoreFileSizeSignal() {
+  struct sigaction current;
+  if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 }  // namespace
@@ -64,8 +89,16 @@ bool WriteFileAtomically(const std::string& path, const std::vector<ByteRange>& 
     return false;
   };
   if (path.empty()) return fail(ENOENT);
+  IgnoreFileSizeSignal();
 
   const std::string target = ResolveTarget(path);
+  // The rename needs only the folder's permission, so it would replace a
+  // file that the process may not write. Such a file is refused as an
+  // in-place write would refuse it: by the effective ids, so that root may.
+  struct stat earlier;
+  const bool exists = ::stat(target.c_str(), &earlier) == 0;
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
+
   std::string tmpl = target + ".XXXXXX";
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return fail(errno);
@@ -77,7 +110,10 @@ bool WriteFileAtomically(const std::string& path, const std::vector<ByteRange>& 
       break;
     }
   }
-  if (ok && ::fchmod(fd, NewFileMode(target)) != 0) ok = false;
+  // The owner first: a change of owner clears the set-id bits, which the
+  // mode then puts back.
+  if (ok && exists) KeepOwnership(fd, earlier);
+  if (ok && ::fchmod(fd, NewFileMode(exists ? &earlier : nullptr)) != 0) ok = false;
   if (ok && ::fsync(fd) != 0) ok = false;
   int err = errno;
   if (::close(fd) != 0 && ok) {

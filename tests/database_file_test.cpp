@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "database/database_file.h"
 #include "database/edit_state.h"
@@ -323,6 +330,48 @@ TEST(LoadFailure, LeavesTheEarlierDatabaseIntact) {
   }
 }
 
+// Only a regular file is read as a database. A FIFO must not block the
+// open: while the test waits, a helper keeps trying to open the FIFO's
+// writing end (which would release an open that blocks, so that such a Load
+// ends with a short read instead of hanging the test).
+TEST(Load, AnythingButARegularFileIsRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("fifo.qcf").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(dir.file("folder.qcf").c_str(), 0755), 0);
+  write_file(dir.file("good.qcf"), small_database(0x20011007, 3).file());
+  ASSERT_EQ(::symlink("good.qcf", dir.file("link.qcf").c_str()), 0);
+
+  const struct {
+    std::string path;
+    int result;
+  } cases[] = {
+      {dir.file("fifo.qcf"), -1},
+      {dir.file("folder.qcf"), -1},
+      {"/dev/null", -1},
+      {"/dev/zero", -1},
+      {dir.file("link.qcf"), 0},  // a link to a regular file is that file
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+      while (!done) {
+        const int fd = ::open(dir.file("fifo.qcf").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    MessageRecorder boxes;
+    CStbDatabase database;
+    const int result = database.Load(c.path);
+    done = true;
+    writer.join();
+    EXPECT_EQ(result, c.result);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(database.IsLoaded(), c.result == 0 ? 1 : 0);
+  }
+}
+
 TEST(Load, ExtraBytesAfterTheBlockAreIgnored) {
   TempDir dir;
   std::vector<std::uint8_t> file = small_database(0x20011006, 5).file();
@@ -425,6 +474,23 @@ TEST_F(SaveFailure, WriteFailsPartWay) {
   ExpectNothingWritten();
 }
 
+// The same limit in a process that left SIGXFSZ at its default, which ends
+// the process: the save must fail like any other write instead, leaving no
+// temporary file and the edits unsaved.
+TEST_F(SaveFailure, FileSizeLimitDoesNotEndTheProgram) {
+  auto save_within_the_limit = [this] {
+    ::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit small;
+    if (::getrlimit(RLIMIT_FSIZE, &small) != 0) std::_Exit(3);
+    small.rlim_cur = 4096;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) std::_Exit(3);
+    const int result = database_.Save(dir_.file("db.qcf"));
+    std::_Exit(result == -1 && database_.IsChanged() == 1 ? 0 : 1);
+  };
+  EXPECT_EXIT(save_within_the_limit(), ::testing::ExitedWithCode(0), "");
+  ExpectNothingWritten();
+}
+
 TEST_F(SaveFailure, NothingLoadedWritesNoFile) {
   CStbDatabase empty;
   MessageRecorder boxes;
@@ -432,6 +498,43 @@ TEST_F(SaveFailure, NothingLoadedWritesNoFile) {
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Unknown database version");
   ExpectNothingWritten();
+}
+
+// A block in memory whose counters a load would refuse (an engine fault could
+// leave one) is never written: the file on disk stays the one that loads.
+TEST_F(SaveFailure, CountersThatALoadRefusesAreNotSaved) {
+  const struct {
+    const char* what;
+    void (*spoil)(db::all_tables_block&);
+  } cases[] = {
+      {"101 satellites", [](db::all_tables_block& b) { b.set_sat_count(101); }},
+      {"4001 programs", [](db::all_tables_block& b) { b.set_program_count(4001); }},
+      {"TV count above programs",
+       [](db::all_tables_block& b) {
+         b.set_tv_count(static_cast<std::uint16_t>(b.program_count() + 1));
+       }},
+      {"1501 transponders", [](db::all_tables_block& b) { b.set_ts_count(1501); }},
+      {"401 providers", [](db::all_tables_block& b) { b.set_provider_count(401); }},
+      {"201 favourite entries", [](db::all_tables_block& b) { b.set_fav_count(2, 201); }},
+      {"favourite TV count above its count",
+       [](db::all_tables_block& b) { b.set_fav_tv_count(4, 4); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CStbDatabase database;
+    ASSERT_EQ(database.Load(dir_.file("db.qcf")), 0);
+    std::strcpy(g_config.last_file, "/earlier/path.qcf");
+    c.spoil(*database.ActiveBlock());
+    MessageRecorder boxes;
+    EXPECT_EQ(database.Save(dir_.file("db.qcf")), -1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "The database in memory is damaged: it was not saved.");
+    EXPECT_EQ(boxes.boxes[0].type, platform::MB_ICONERROR);
+    EXPECT_EQ(read_file(dir_.file("db.qcf")), earlier_);
+    EXPECT_EQ(dir_.entries().size(), 1u) << "a temporary file was left behind";
+    EXPECT_EQ(database.IsChanged(), 1);
+    EXPECT_STREQ(g_config.last_file, "/earlier/path.qcf");
+  }
 }
 
 TEST(Save, ReplacesAnExistingFileAndKeepsItsPermissions) {
@@ -451,6 +554,93 @@ TEST(Save, ReplacesAnExistingFileAndKeepsItsPermissions) {
   EXPECT_EQ(read_file(dir.file("db.qcf"))[fixture::kHeaderSize + fixture::kEditedMark], 1);
   EXPECT_STREQ(g_config.last_file, dir.file("link.qcf").c_str());
   EXPECT_EQ(dir.entries().size(), 2u);
+}
+
+// A save replaces an existing file only where writing it in place would
+// have been allowed, and the new file keeps the earlier one's group, and its
+// owner where the saving process may give it away. Each case saves in a child
+// process with the credentials of the case: as root, the test gives the
+// child an ordinary user's ids (and a supplementary group); otherwise the
+// child keeps the test's own, and the cases that need another owner or
+// group are left out.
+struct ExistingFile {
+  const char* what;
+  bool as_root;          // the save runs as root (only when the test does)
+  bool other_owner;      // the file belongs to another user
+  int group;             // 0 the saving user's group, 1 another, 2 a supplementary one
+  mode_t mode;
+  bool replaced;
+  bool keeps_owner;      // the new file belongs to the earlier file's owner
+  bool keeps_group;      // and to its group (else to the saving user's)
+};
+
+const ExistingFile kExistingFiles[] = {
+    {"own file, read-only", false, false, 0, 0444, false, true, true},
+    {"own file, writable", false, false, 0, 0644, true, true, true},
+    {"own file, write for the owner only", false, false, 0, 0200, true, true, true},
+    {"own file, write for the group but not the owner", false, false, 0, 0464, false, true, true},
+    {"other's file, writable by the group", false, true, 0, 0664, true, false, true},
+    {"other's file, writable by a supplementary group", false, true, 2, 0660, true, false, true},
+    {"other's file, other group, writable by the owner only", false, true, 1, 0644, false, true,
+     true},
+    // A group the user is not in cannot be given to the new file.
+    {"other's file, writable by everyone", false, true, 1, 0666, true, false, false},
+    {"root over a read-only file of another user", true, true, 1, 0444, true, true, true},
+};
+
+TEST(Save, ReplacesAnExistingFileOnlyWhereItCouldBeWrittenInPlace) {
+  const bool root = ::geteuid() == 0;
+  // The saving user, another user, and their groups.
+  const uid_t user = root ? 4321 : ::getuid(), other = 4322;
+  const gid_t group = root ? 4321 : ::getgid(), other_group = 4322, extra_group = 4323;
+  int ran = 0;
+  for (const ExistingFile& c : kExistingFiles) {
+    if (!root && (c.as_root || c.other_owner || c.group != 0)) continue;
+    SCOPED_TRACE(c.what);
+    ++ran;
+    TempDir dir;
+    const std::string path = dir.file("db.qcf");
+    const std::vector<std::uint8_t> earlier = small_database(0x20011005, 9).file();
+    ASSERT_NE(earlier[fixture::kHeaderSize + fixture::kEditedMark], 1);
+    write_file(path, earlier);
+    CStbDatabase database;
+    ASSERT_EQ(database.Load(path), 0);
+    const uid_t owner = c.other_owner ? other : user;
+    const gid_t file_group = c.group == 0 ? group : c.group == 1 ? other_group : extra_group;
+    if (root) {
+      // The folder belongs to the saving user, so that only the file's own
+      // permissions stand in the way.
+      ASSERT_EQ(::chown(dir.path().c_str(), user, group), 0);
+      ASSERT_EQ(::chown(path.c_str(), owner, file_group), 0);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+
+    // Runs in the child: 0 saved, 1 refused, 3 the credentials could not be taken.
+    auto save_as_the_case = [&] {
+      if (root && !c.as_root) {
+        const gid_t groups[] = {group, extra_group};
+        if (::setgroups(2, groups) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0) {
+          std::_Exit(3);
+        }
+      }
+      std::_Exit(database.Save(path) == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(save_as_the_case(), ::testing::ExitedWithCode(c.replaced ? 0 : 1), "");
+
+    const std::vector<std::uint8_t> now = read_file(path);
+    if (c.replaced) {
+      EXPECT_EQ(now[fixture::kHeaderSize + fixture::kEditedMark], 1);
+    } else {
+      EXPECT_TRUE(now == earlier) << "the earlier file was changed";
+    }
+    EXPECT_EQ(dir.entries().size(), 1u) << "a temporary file was left behind";
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(st.st_uid, c.keeps_owner ? owner : user);
+    EXPECT_EQ(st.st_gid, c.keeps_group ? file_group : group);
+  }
+  EXPECT_GE(ran, 4);
 }
 
 TEST(LastFile, APathTooLongForTheRecordIsNotCutShort) {

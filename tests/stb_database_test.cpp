@@ -167,3 +167,38 @@ TEST(DatabaseObject, DumpHeaderText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The channel dialog unticks a list that holds a radio program in its TV part
+// (a paste into the list leaves it there): the list stays editable, and the
+// database saves and opens again.
+TEST(DatabaseObject, UntickedListWithARadioProgramInItsTvPartSavesAndOpensAgain) {
+  fixture::BlockBuilder builder(0x20011008);
+  builder.add_provider("P");
+  builder.add_transponder({1, 0, 0, 0, 1, 1, 1, 11000, 27500});
+  builder.add_tv({1, 0, 0, 0, 0, 0, 0, "TV"});
+  builder.add_radio({2, 0, 0, 0, 0, 0, 0, "Radio"});
+  builder.set_fav(3, {1}, {});
+  CStbDatabase database;
+  load(database, builder);
+  db::table_record rec;
+  rec.slot[1] = 1;
+  ASSERT_EQ(database.EditRecord(db::TBL_FAV, db::OP_DELETE, 3, rec), 0);
+  rec.slot[1] = 0;
+  EXPECT_EQ(database.EditRecord(db::TBL_FAV, db::OP_INSERT, 3, rec), 0);
+
+  TempDir dir;
+  MessageRecorder boxes;
+  ASSERT_EQ(database.Save(dir.file("saved.qcf")), 0);
+  CStbDatabase reopened;
+  EXPECT_EQ(reopened.Load(dir.file("saved.qcf")), 0);
+  std::uint32_t tv = 9, radio = 9;
+  ASSERT_EQ(reopened.GetParam(db::PAR_FAV_TV_COUNT + 2 * 3, tv), 0);
+  ASSERT_EQ(reopened.GetParam(db::PAR_FAV_RADIO_COUNT + 2 * 3, radio), 0);
+  EXPECT_EQ(tv, 1u);
+  EXPECT_EQ(radio, 0u);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+}  // namespace

@@ -951,6 +951,42 @@ TEST_P(EditsTest, FavouriteEditsByProgram) {
   }
 }
 
+// A list whose TV part holds a radio program and whose radio part a TV
+// program (a paste into a list, or a file from elsewhere, leaves them so): the
+// entry's place, not the program's kind, decides which part shrinks, so that
+// the list's TV count never exceeds its count and later edits still work.
+struct PlacedRemoval {
+  FavList before;
+  std::uint32_t program;
+  FavList after;
+};
+
+const PlacedRemoval kPlacedRemovals[] = {
+    {{{6, 1}, {3, 7}}, 6, {{1}, {3, 7}}},  // radio program in the TV part
+    {{{6, 1}, {3, 7}}, 3, {{6, 1}, {7}}},  // TV program in the radio part
+    {{{6, 1}, {3, 7}}, 1, {{6}, {3, 7}}},
+    {{{6, 1}, {3, 7}}, 7, {{6, 1}, {3}}},
+    {{{6}, {}}, 6, {{}, {}}},  // the list's only entry
+    {{{6, 6}, {6}}, 6, {{}, {}}},
+};
+
+TEST_P(EditsTest, FavouriteRemovalByProgramFollowsTheEntrysPlace) {
+  for (const PlacedRemoval& c : kPlacedRemovals) {
+    SCOPED_TRACE(testing::Message() << "program " << c.program << " from "
+                                    << testing::PrintToString(c.before));
+    fixture::BlockBuilder builder = standard_block(GetParam());
+    builder.set_fav(5, c.before.tv, c.before.radio);
+    load(builder);
+    ASSERT_EQ(edit(db::TBL_FAV, db::OP_DELETE, 5, slot1_row(0, c.program)), 0);
+    EXPECT_EQ(fav_list(b(), 5), c.after);
+    EXPECT_EQ(b().fav_tv_count(5), c.after.tv.size());
+    EXPECT_EQ(b().fav_count(5), c.after.tv.size() + c.after.radio.size());
+    EXPECT_EQ(outside({areas().fav(5)}), "");
+    // The block stays editable.
+    EXPECT_EQ(edit(db::TBL_FAV, db::OP_INSERT, 5, slot1_row(0, 0)), 0);
+  }
+}
+
 TEST_P(EditsTest, FavouriteAddTakesAListUpTo199Entries) {
   fixture::BlockBuilder builder = standard_block(GetParam());
   builder.set_fav(4, {}, Ids(197, 7));
