@@ -19,6 +19,7 @@ namespace db {
 enum : std::uint8_t {
   kTransferDownload = 1,  // the receiver's database into the editor
   kTransferUpload = 2,    // the database in memory into the receiver
+  kTransferUpgrade = 3,   // a software image into the receiver's loader (the document's command)
 };
 
 // Runs the dialog of the type modally; platform::IDOK or platform::IDCANCEL.

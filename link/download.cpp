@@ -1,6 +1,7 @@
 // The database download: the receiver sends its header and block in
 // 1029-byte packets, the PC answers each with ACK or NAK, the receiver ends
 // with EOT.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,16 @@
 namespace {
 
 bool AbortRequested() { return g_abortTransmission.load() == 1; }
+
+// Pauses for ms in short slices; true, at once, when Cancel was pressed.
+constexpr std::uint32_t kAbortSliceMs = 50;
+bool PauseUnlessAborted(std::uint32_t ms) {
+  for (std::uint32_t slept = 0; slept < ms; slept += kAbortSliceMs) {
+    if (AbortRequested()) return true;
+    LinkSleep(std::min(kAbortSliceMs, ms - slept));
+  }
+  return AbortRequested();
+}
 
 // Waiting for a quiet line: a second of pause, then one read.
 constexpr int kQuietLineSeconds = 100;
@@ -50,11 +61,25 @@ unsigned DownloadThread(TransferDialog* dialog) {
   std::size_t got = 0;
 
   // The receiver takes the request only on a quiet line; after a hundred
-  // busy seconds the download asks all the same.
+  // busy seconds the download asks all the same. While the line stays busy
+  // Cancel ends the download within a slice of the pause; the receiver has
+  // not been asked anything yet, so nothing goes out. (A Cancel during the
+  // first pause is seen after the request, as before.)
   for (int second = 0; second < kQuietLineSeconds; ++second) {
-    LinkSleep(kQuietLinePauseMs);
+    if (second == 0) {
+      LinkSleep(kQuietLinePauseMs);
+    } else if (PauseUnlessAborted(kQuietLinePauseMs)) {
+      CloseComPort();
+      dialog->PostStatus(kStatusAborted, 0);
+      return 0;
+    }
     if (ReadBytes(buffer.data(), 1) == 0) break;
     PurgeComPort();
+    if (AbortRequested()) {
+      CloseComPort();
+      dialog->PostStatus(kStatusAborted, 0);
+      return 0;
+    }
   }
 
   auto end_handshake_abort = [&](bool burst) {
@@ -125,10 +150,10 @@ unsigned DownloadThread(TransferDialog* dialog) {
       const int size = g_database.GetBlockSize(version);
       if (size == -1) return give_up(kStatusNewerDatabase, static_cast<long>(version));
       if (size < 0) return give_up(kStatusUnknownDatabase, static_cast<long>(version));
-      // The length field must name exactly the block of its layout: a shorter
-      // block would leave part of the image undefined, a longer one would
-      // reach past it.
-      if (g_transferHeader.length != static_cast<std::uint32_t>(size))
+      // A length field short of the block of its layout would leave part of
+      // the image undefined. A longer one is no reason to fail: the copy
+      // stops at the block, and the block's checksum decides.
+      if (g_transferHeader.length < static_cast<std::uint32_t>(size))
         return give_up(kStatusUnexpectedData, static_cast<long>(g_transferHeader.length));
       scratch.assign(static_cast<std::size_t>(size), 0);
       packet_total = static_cast<std::uint16_t>((g_transferHeader.length >> 10) + 2);

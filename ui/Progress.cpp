@@ -35,26 +35,30 @@ CProgress::CProgress(wxWindow* parent)
     const auto [pos, size] = at(p);
     new wxStaticText(this, wxID_ANY, text, pos, size);
   };
-  auto edit = [&](const Place& p, long style) {
+  auto edit = [&](const Place& p, const char* name) {
     const auto [pos, size] = at(p);
-    return new wxTextCtrl(this, wxID_ANY, wxEmptyString, pos, size, style | wxTE_READONLY);
+    auto* control = new wxTextCtrl(this, wxID_ANY, wxEmptyString, pos, size, wxTE_READONLY);
+    control->SetName(name);
+    return control;
   };
   label("Packet", {18, 13, 29, 8});
-  packet_ = edit({18, 22, 65, 12}, 0);
+  packet_ = edit({18, 22, 65, 12}, "packet");
   label("Frame repeat", {89, 13, 47, 8});
-  frame_repeat_ = edit({89, 22, 49, 12}, 0);
+  frame_repeat_ = edit({89, 22, 49, 12}, "frame_repeat");
   label("Last Error", {145, 13, 40, 8});
-  last_error_ = edit({145, 22, 137, 12}, 0);
+  last_error_ = edit({145, 22, 137, 12}, "last_error");
   label("Status:", {18, 39, 27, 8});
-  status_ = edit({18, 48, 265, 12}, 0);
+  status_ = edit({18, 48, 265, 12}, "status");
   label("Progress", {18, 67, 33, 8});
   {
     const auto [pos, size] = at({17, 76, 266, 10});
     progress_ = new wxGauge(this, wxID_ANY, 100, pos, size);
+    progress_->SetName("progress");
   }
   {
     const auto [pos, size] = at({123, 95, 50, 14});
-    new wxButton(this, wxID_CANCEL, "Cancel", pos, size);
+    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel", pos, size);
+    cancel->SetName("cancel");
   }
   SetClientSize(ConvertDialogToPixels(wxSize(298, 116)));
   SetEscapeId(wxID_CANCEL);
@@ -126,4 +130,13 @@ void CProgress::Sync() {
   status_->ChangeValue(ToWx(f.status));
   progress_->SetValue(f.bar);
   if (model_.closed() && IsModal()) EndModal(model_.result() == platform::IDOK ? wxID_OK : wxID_CANCEL);
+}
+
+int RunProgressDialog(std::uint8_t type, ProgressModel::Fields* last_shown) {
+  CProgress dialog;
+  dialog.SetType(type);
+  if (type == ProgressModel::kUpgrade) dialog.SetFileName(g_softwarePath);
+  const int result = dialog.DoModal();
+  if (last_shown != nullptr) *last_shown = dialog.model().fields();
+  return result;
 }

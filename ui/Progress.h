@@ -17,6 +17,9 @@ class wxThreadEvent;
 // itself on a final code; Cancel asks the worker to stop. What it shows and
 // when it closes is ProgressModel's; this class only draws it.
 //
+// Its controls are named "packet", "frame_repeat", "last_error", "status",
+// "progress" and "cancel".
+//
 // Use: construct, SetType (and SetFileName for an upgrade), DoModal, destroy.
 class CProgress : public wxDialog {
  public:
@@ -47,3 +50,9 @@ class CProgress : public wxDialog {
   wxTextCtrl* status_;
   wxGauge* progress_;
 };
+
+// Runs the transfer dialog of the type modally with no parent, as the
+// program's transfer dialog runner (database/transfer_hook.h); an upgrade's
+// dialog gets g_softwarePath as its file name. last_shown, when given, gets
+// the texts the dialog showed when it closed.
+int RunProgressDialog(std::uint8_t type, ProgressModel::Fields* last_shown = nullptr);

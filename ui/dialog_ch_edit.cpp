@@ -12,6 +12,7 @@
 #include <iterator>
 #include <utility>
 
+#include "ui/dialog_buttons.h"
 #include "ui/item_combo.h"
 #include "ui/wx_presenters.h"
 
@@ -102,20 +103,16 @@ DialogChEdit::DialogChEdit(wxWindow* parent, ChannelEditModel& model)
   kind->Add(radio_, 0, wxLEFT | wxRIGHT, margin);
   flags->Add(kind, 0, wxEXPAND | wxTOP, gap);
 
-  auto* ok = new wxButton(this, wxID_OK, "OK");
-  ok->SetName("ok");
+  wxBoxSizer* right = OkCancelColumn(this);
+  auto* ok = dynamic_cast<wxButton*>(FindWindow(wxID_OK));
   ok->SetDefault();
-  auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
-  cancel->SetName("cancel");
-  auto* right = new wxBoxSizer(wxVERTICAL);
-  right->Add(ok, 0, wxEXPAND);
-  right->Add(cancel, 0, wxEXPAND | wxTOP, margin / 2);
-  right->Add(flags, 0, wxEXPAND | wxTOP, gap);
+  right->AddSpacer(gap);
+  right->Add(flags, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, margin);
 
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   top->Add(fields, 0, wxALL, margin);
   top->Add(favs, 0, wxTOP | wxBOTTOM | wxRIGHT, margin);
-  top->Add(right, 0, wxTOP | wxBOTTOM | wxRIGHT, margin);
+  top->Add(right, 0);
   SetSizerAndFit(top);
 
   satellite_->Bind(wxEVT_COMBOBOX, &DialogChEdit::OnSelchangeSatellite, this);

@@ -4,6 +4,8 @@
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 
+#include "ui/dialog_buttons.h"
+
 DialogOptions::DialogOptions(wxWindow* parent, const OptionsForm& form)
     : wxDialog(parent, wxID_ANY, "Options") {
   auto* left = new wxBoxSizer(wxVERTICAL);
@@ -15,13 +17,7 @@ DialogOptions::DialogOptions(wxWindow* parent, const OptionsForm& form)
   open_last_->SetValue(form.open_last);
   left->Add(open_last_, 0, wxLEFT | wxRIGHT | wxBOTTOM, 7);
 
-  auto* right = new wxBoxSizer(wxVERTICAL);
-  auto* ok = new wxButton(this, wxID_OK, "OK");
-  ok->SetName("ok");
-  auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
-  cancel->SetName("cancel");
-  right->Add(ok, 0, wxALL, 7);
-  right->Add(cancel, 0, wxLEFT | wxRIGHT | wxBOTTOM, 7);
+  wxBoxSizer* right = OkCancelColumn(this);
 
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   top->Add(left, 1, wxEXPAND);

@@ -18,7 +18,6 @@
 #include "platform/message_box.h"
 #include "ui_logic/command_ids.h"
 #include "ui_logic/config_file.h"
-#include "ui/dialog_options.h"
 #include "ui/left_view.h"
 #include "ui_logic/strings.h"
 #include "ui_logic/text_export.h"
@@ -48,8 +47,6 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxDocParentFrame)
   EVT_IDLE(MainFrame::OnIdle)
   EVT_MENU(ID_APP_EXIT, MainFrame::OnExit)
   EVT_UPDATE_UI(ID_APP_EXIT, MainFrame::OnUpdateAlways)
-  EVT_MENU(ID_OPTIONS, MainFrame::OnOptions)
-  EVT_UPDATE_UI(ID_OPTIONS, MainFrame::OnUpdateAlways)
   EVT_MENU(ID_CONVERT_TO_TEXT, MainFrame::OnConvertToText)
   EVT_UPDATE_UI(ID_CONVERT_TO_TEXT, MainFrame::OnUpdateNeedsDatabase)
   EVT_UPDATE_UI_RANGE(ID_TV_RADIO, ID_RADIO, MainFrame::OnUpdateViewStyles)
@@ -389,8 +386,6 @@ void MainFrame::OnConvertToText(wxCommandEvent&) {
     platform::ShowMessage("Error: Cannot write " + *chosen, platform::MB_ICONEXCLAMATION);
   }
 }
-
-void MainFrame::OnOptions(wxCommandEvent&) { ShowOptionsDialog(this); }
 
 void MainFrame::OnViewToolBar(wxCommandEvent&) {
   if (wxToolBar* bar = GetToolBar()) {

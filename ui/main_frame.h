@@ -71,7 +71,6 @@ class MainFrame : public wxDocParentFrame {
   void OnUpdateNeedsDatabase(wxUpdateUIEvent& event);
   void OnUpdateAlways(wxUpdateUIEvent& event);
   void OnConvertToText(wxCommandEvent& event);
-  void OnOptions(wxCommandEvent& event);
   void OnViewToolBar(wxCommandEvent& event);
   void OnUpdateViewToolBar(wxUpdateUIEvent& event);
   void OnViewStatusBar(wxCommandEvent& event);

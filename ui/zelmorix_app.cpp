@@ -26,12 +26,9 @@ ZelmorixApp::ZelmorixApp() { SetAppName("KVX7300Edit"); }
 ZelmorixApp::~ZelmorixApp() = default;
 
 bool ZelmorixApp::OnInit() {
-  // The database object's download and upload run the transfer dialog here.
-  db::SetTransferDialogRunner([](std::uint8_t type) {
-    CProgress dialog;
-    dialog.SetType(type);
-    return dialog.DoModal();
-  });
+  // The database object's download and upload, and the document's software
+  // upgrade, run the transfer dialog here.
+  db::SetTransferDialogRunner([](std::uint8_t type) { return RunProgressDialog(type); });
   SessionSettings settings;
   settings.document.data_dir = platform::UserDataDirectory();
   settings.document.executable = platform::ExecutablePath();

@@ -30,6 +30,17 @@ wxBEGIN_EVENT_TABLE(ZelmorixDoc, wxDocument)
   EVT_UPDATE_UI(ID_FILE_SAVE_AS, ZelmorixDoc::OnUpdateAlways)
   EVT_MENU(ID_ABOUT_DATABASE, ZelmorixDoc::OnAboutDatabase)
   EVT_UPDATE_UI(ID_ABOUT_DATABASE, ZelmorixDoc::OnUpdateNeedsDatabase)
+  // The transfer commands (ui/transfer_commands.cpp).
+  EVT_MENU(ID_DOWNLOAD, ZelmorixDoc::OnDownload)
+  EVT_UPDATE_UI(ID_DOWNLOAD, ZelmorixDoc::OnUpdateAlways)
+  EVT_MENU(ID_PORT, ZelmorixDoc::OnPortSettings)
+  EVT_UPDATE_UI(ID_PORT, ZelmorixDoc::OnUpdateAlways)
+  EVT_MENU(ID_UPLOAD, ZelmorixDoc::OnUpload)
+  EVT_UPDATE_UI(ID_UPLOAD, ZelmorixDoc::OnUpdateNeedsDatabase)
+  EVT_MENU(ID_LOAD_SOFTWARE, ZelmorixDoc::OnLoadSoftware)
+  EVT_UPDATE_UI(ID_LOAD_SOFTWARE, ZelmorixDoc::OnUpdateAlways)
+  EVT_MENU(ID_OPTIONS, ZelmorixDoc::OnOptions)
+  EVT_UPDATE_UI(ID_OPTIONS, ZelmorixDoc::OnUpdateAlways)
 wxEND_EVENT_TABLE()
 
 namespace {

@@ -41,6 +41,16 @@ class ZelmorixDoc : public wxDocument {
   bool FileSaveAs();
   void AboutDatabase();
 
+  // The transfer commands (ui/transfer_commands.cpp). Download returns
+  // whether a received database replaced the one in memory; a cancelled or
+  // failed download leaves the database, the names, the flags and the
+  // modified mark as they were.
+  bool Download();
+  void Upload();
+  void LoadSoftware();
+  void PortSettings();
+  void Options();
+
   // The question before the program closes or a recent file replaces the
   // database: true to go on, false to stop. A Yes whose save fails or whose
   // file dialog is cancelled stops, with the modified mark kept.
@@ -91,6 +101,11 @@ class ZelmorixDoc : public wxDocument {
   // database in memory.
   void OnUpdateNeedsDatabase(wxUpdateUIEvent& event);
   void OnUpdateAlways(wxUpdateUIEvent& event);
+  void OnDownload(wxCommandEvent&) { Download(); }
+  void OnUpload(wxCommandEvent&) { Upload(); }
+  void OnLoadSoftware(wxCommandEvent&) { LoadSoftware(); }
+  void OnPortSettings(wxCommandEvent&) { PortSettings(); }
+  void OnOptions(wxCommandEvent&) { Options(); }
 
   void SetDocTitle(const std::string& title);
   void TakeNames(const std::string& path);
@@ -112,3 +127,5 @@ bool AskOverwrite(const std::string& path);
 
 // The filter of the database file dialogs.
 inline constexpr const char* kDatabaseFilter = "Korvane Dbase Files (*.qcf)|*.qcf|All Files (*.*)|*.*";
+// The filter of the software image's file dialog.
+inline constexpr const char* kSoftwareFilter = "Korvane Binary Files (*.bin)|*.bin|All Files (*.*)|*.*";

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -136,8 +138,12 @@ TEST_F(DownloadTest, FaultsEndWithTheirCodesAndLeaveTheDatabaseAsItWas) {
        "C EOT EOT EOT"},
       {"version below the range", {}, 0x20011004, 0, 0.5, false, {8}, {"Unknown database received!\n(Database ver: 20011004)"},
        "C EOT EOT EOT"},
-      {"length beyond the block", {}, 0x20011008, 1, 0.5, false, {6}, {"Received different data then expected"},
-       "C EOT EOT EOT"},
+      // A length field beyond the block: the copy stops at the block and its
+      // checksum decides.
+      {"length just beyond the block", {}, 0x20011008, 1, 0.5, false, {}, {}, "ACK ACK", true},
+      {"length far beyond the block", {}, 0x20011007, 0x7FFF0000, 0.5, false, {}, {}, "ACK ACK", true},
+      {"length beyond the block, block failing its checksum", {}, 0x20011007, 4096, 0.5, false, {6},
+       {"Received different data then expected"}, "ACK ACK", false, true},
       {"length short of the block", {}, 0x20011008, -4, 0.5, false, {6}, {"Received different data then expected"},
        "C EOT EOT EOT"},
       {"block that fails its checksum", {}, 0x20011007, 0, 0.5, false, {6},
@@ -296,6 +302,49 @@ TEST_F(DownloadTest, CancelDuringTheHandshakeSendsOneEot) {
   EXPECT_TRUE(boxes_.empty());
   EXPECT_EQ(dialog_result_, platform::IDCANCEL);
   EXPECT_TRUE(TakeSnapshot() == before);
+}
+
+TEST_F(DownloadTest, CancelWhileTheLineIsBusyEndsTheWaitWithoutARequest) {
+  // The receiver keeps the line busy far longer than the test waits: the
+  // download may only end during the wait, before any request goes out.
+  struct Case {
+    const char* name;
+    bool cancel_later;  // Cancel after some busy seconds, not at once
+  };
+  const Case cases[] = {{"cancel at once", false}, {"cancel after busy seconds", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScopedTimingScale scale(0.1);
+    stop_ = false;
+    transcript_ = {};
+    receiver_.DiscardInput();
+    LoadDatabase(0x20011006, 4);
+    const DatabaseSnapshot before = TakeSnapshot();
+    sim::DownloadSide side;
+    side.database = fixture::full_database(0x20011007, 2).file();
+    side.busy_ms = 60000;
+    ServeDownload(side);
+    std::thread user;
+    if (c.cancel_later) {
+      OnEvent(nullptr);
+      // Three scaled busy seconds, then Cancel from another thread (the
+      // flag is what the button raises).
+      user = std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        AbortTransmission();
+      });
+    } else {
+      CancelAtStatus("Waiting for answer from Set Top Box");
+    }
+    EXPECT_EQ(g_database.Download(), -1);
+    if (user.joinable()) user.join();
+    const sim::Transcript& t = Finish();
+    EXPECT_EQ(t.log, std::vector<std::string>{});
+    EXPECT_EQ(CodeNumbers(), (std::vector<int>{2, 4, 23}));
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(dialog_result_, platform::IDCANCEL);
+    EXPECT_TRUE(TakeSnapshot() == before);
+  }
 }
 
 TEST_F(DownloadTest, CancelDuringThePacketsRestoresNothingBecauseNothingChanged) {

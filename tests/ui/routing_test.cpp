@@ -50,14 +50,15 @@ TEST_F(Routing, EnablersFollowTheDatabaseInMemory) {
   };
   const Case cases[] = {
       {ID_FILE_SAVE, false, true},       {ID_CONVERT_TO_TEXT, false, true},
-      {ID_ABOUT_DATABASE, false, true},  {ID_UPLOAD, false, false},
+      {ID_ABOUT_DATABASE, false, true},  {ID_UPLOAD, false, true},
       {ID_FILE_OPEN, true, true},        {ID_FILE_SAVE_AS, true, true},
       {ID_OPTIONS, true, true},          {ID_TV, true, true},
+      {ID_DOWNLOAD, true, true},         {ID_PORT, true, true},
+      {ID_LOAD_SOFTWARE, true, true},
       // Nobody handles these yet: shown disabled whatever the state.
       {ID_EDIT_CUT, false, false},       {ID_EDIT_COPY, false, false},
       {ID_EDIT_PASTE, false, false},     {ID_EDIT_DELETE, false, false},
-      {ID_DOWNLOAD, false, false},       {ID_PORT, false, false},
-      {ID_LOAD_SOFTWARE, false, false},  {ID_EDIT_UNDO, false, false},
+      {ID_EDIT_UNDO, false, false},
   };
   for (const Case& c : cases) EXPECT_EQ(Enabled(c.id), c.without) << c.id;
   g_fileLoaded = 1;

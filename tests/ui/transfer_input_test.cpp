@@ -1,0 +1,285 @@
+// The three transfers started from the main window as a user starts them,
+// with COM1 on the simulated receiver: clicks and keys through the X server,
+// the real progress dialog, message boxes and file dialogs, and checks of
+// what the window shows and what the receiver heard.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <wx/dialog.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/treectrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "database/stb_database.h"
+#include "database/transfer_hook.h"
+#include "link/transfer_threads.h"
+#include "platform/app_profile.h"
+#include "platform/timing.h"
+#include "tests/ui/receiver_fixture.h"
+#include "tests/ui/ui_test_support.h"
+#include "tests/ui/user_input.h"
+#include "ui/Progress.h"
+#include "ui/left_view.h"
+#include "ui/main_frame.h"
+#include "ui/zelmorix_doc.h"
+#include "ui/zelmorix_view.h"
+#include "ui_logic/channel_rows.h"
+#include "ui_logic/command_ids.h"
+#include "ui_logic/ui_state.h"
+
+namespace {
+
+using ui_test::RunAsUser;
+using ui_test::User;
+using Texts = std::vector<std::string>;
+
+// What the progress dialog showed while the user watched it.
+struct Watched {
+  bool seen = false;
+  std::string title;
+  Texts statuses;  // every status text, once each, in order
+  Texts packets;   // every packet text, once each, in order
+};
+
+CProgress* OpenProgressDialog() {
+  for (wxWindow* top : wxTopLevelWindows)
+    if (auto* dialog = dynamic_cast<CProgress*>(top); dialog != nullptr && dialog->IsShown()) return dialog;
+  return nullptr;
+}
+
+std::string TextOf(wxWindow* dialog, const char* name) {
+  auto* edit = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(name));
+  return edit != nullptr ? edit->GetValue().utf8_string() : std::string();
+}
+
+void AddNew(Texts& texts, const std::string& text) {
+  if (!text.empty() && (texts.empty() || texts.back() != text)) texts.push_back(text);
+}
+
+// The packet number of a "n / total" text.
+int PacketNumber(const std::string& packet) { return packet.empty() ? 0 : std::stoi(packet); }
+
+class TransferInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = ui_test::WriteDatabase(f_.dir.file("small.qcf"), ui_test::SmallDatabase());
+    received_ = ui_test::ReceiverDatabase().file();
+    saved_software_path_ = g_softwarePath;
+    // The program's own transfer dialog, keeping what it showed last.
+    db::SetTransferDialogRunner([this](std::uint8_t type) { return RunProgressDialog(type, &last_); });
+    ASSERT_TRUE(f_.Start(path_));
+    frame_ = f_.frame();
+    tree_ = frame_->left_view()->tree();
+    list_ = frame_->GetRightPane()->list();
+    f_.UseRealDialogs();
+  }
+  void TearDown() override {
+    com1_.Finish();
+    db::SetTransferDialogRunner({});
+    g_softwarePath = saved_software_path_;
+  }
+
+  // Watches the progress dialog from its opening to its closing; with
+  // cancel_at, clicks its Cancel button once the packet number reaches it.
+  Watched Watch(User& u, int cancel_at = 0) {
+    Watched w;
+    bool cancelled = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      struct Seen {
+        bool open = false;
+        std::string title, status, packet;
+        wxPoint cancel;
+      };
+      const Seen s = u.OnUi([] {
+        Seen seen;
+        CProgress* dialog = OpenProgressDialog();
+        if (dialog == nullptr) return seen;
+        seen.open = true;
+        seen.title = dialog->GetTitle().utf8_string();
+        seen.status = TextOf(dialog, "status");
+        seen.packet = TextOf(dialog, "packet");
+        wxWindow* button = dialog->FindWindow("cancel");
+        const wxSize size = button->GetClientSize();
+        seen.cancel = button->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+        return seen;
+      });
+      if (!s.open) {
+        if (w.seen) break;
+      } else {
+        w.seen = true;
+        w.title = s.title;
+        AddNew(w.statuses, s.status);
+        AddNew(w.packets, s.packet);
+        if (cancel_at > 0 && !cancelled && PacketNumber(s.packet) >= cancel_at) {
+          u.Click(s.cancel);
+          cancelled = true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    EXPECT_TRUE(w.seen) << "the progress dialog never showed";
+    EXPECT_TRUE(cancel_at == 0 || cancelled) << "Cancel was never clicked";
+    return w;
+  }
+  // Waits until GTK shows a message box, then answers it with its default
+  // button.
+  void AnswerMessageBoxWithReturn(User& u) {
+    u.WaitFor([] {
+      bool shown = false;
+      GList* tops = gtk_window_list_toplevels();
+      for (GList* t = tops; t != nullptr; t = t->next)
+        if (GTK_IS_MESSAGE_DIALOG(t->data) && gtk_widget_get_mapped(GTK_WIDGET(t->data))) shown = true;
+      g_list_free(tops);
+      return shown;
+    }, "the message box");
+    u.Settle();
+    u.Key("Return");
+  }
+  Texts Names(User& u) {
+    return u.OnUi([this] {
+      Texts names;
+      for (long r = 0; r < list_->GetItemCount(); ++r) names.push_back(list_->GetItemText(r, COL_NAME).utf8_string());
+      return names;
+    });
+  }
+  std::string Title(User& u) {
+    return u.OnUi([this] { return frame_->GetTitle().utf8_string(); });
+  }
+  wxToolBar* Tools(User& u) {
+    return u.OnUi([this] { return frame_->GetToolBar(); });
+  }
+
+  ui_test::ReceiverOnCom1 com1_;
+  ui_test::SessionFixture f_;
+  platform::ScopedTimingScale scale_{0.25};  // the download's quiet-line wait
+  std::string path_;
+  std::vector<std::uint8_t> received_;
+  std::string saved_software_path_;
+  ProgressModel::Fields last_;
+  MainFrame* frame_ = nullptr;
+  wxTreeCtrl* tree_ = nullptr;
+  wxListCtrl* list_ = nullptr;
+};
+
+TEST_F(TransferInput, DownloadShowsTheReceivedDatabaseUntitled) {
+  com1_.ServeDownload(received_);
+  Watched w;
+  RunAsUser([&](User& u) {
+    u.ClickTool(Tools(u), ID_DOWNLOAD);
+    w = Watch(u);
+    u.WaitFor([this] { return frame_->GetTitle() == "Untitled.qcf - Orvel Edit"; }, "the downloaded title");
+    EXPECT_EQ(Names(u), (Texts{"Remote One", "Remote Two", "Remote Radio"}));
+    u.ClickTreeItem(tree_, {"Satellites", "Far Sat"});
+    EXPECT_EQ(Names(u), (Texts{"Remote One", "Remote Two", "Remote Radio"}));
+    u.ClickTreeItem(tree_, {"Providers", "Remote"});
+    EXPECT_EQ(Names(u).size(), 3u);
+    // Save asks for a name; the file dialog is left with Escape.
+    u.ClickTool(Tools(u), ID_FILE_SAVE);
+    u.WaitForFileDialog();
+    u.Key("Escape");
+    u.Settle();
+    EXPECT_EQ(Title(u), "Untitled.qcf - Orvel Edit");
+  });
+  const sim::Transcript& t = com1_.Finish();
+  EXPECT_EQ(t.violations, Texts{});
+  EXPECT_EQ(w.title, "Download database from Set Top Box");
+  ASSERT_FALSE(w.statuses.empty());
+  // The quiet-line wait shows the waiting text; the packets come with
+  // "Receiving data".
+  EXPECT_NE(std::find(w.statuses.begin(), w.statuses.end(), "Waiting for answer from Set Top Box"), w.statuses.end())
+      << ::testing::PrintToString(w.statuses);
+  EXPECT_NE(std::find(w.statuses.begin(), w.statuses.end(), "Receiving data"), w.statuses.end())
+      << ::testing::PrintToString(w.statuses);
+  // Packets of the block after its 16 header bytes; the total from the
+  // header's length field.
+  const std::size_t block = received_.size() - 16;
+  const std::size_t packets = (16 + block + 1023) / 1024;
+  const std::string total = std::to_string((block >> 10) + 2);
+  EXPECT_EQ(last_.status, "Complete");
+  EXPECT_EQ(last_.packet, std::to_string(packets + 1) + " / " + total);
+  EXPECT_EQ(last_.bar, 100);
+  EXPECT_EQ(last_.frame_repeat, "");
+  for (std::size_t i = 1; i < w.packets.size(); ++i)
+    EXPECT_LT(PacketNumber(w.packets[i - 1]), PacketNumber(w.packets[i])) << ::testing::PrintToString(w.packets);
+  EXPECT_EQ(g_downloaded, 1);
+  EXPECT_TRUE(f_.doc()->IsModified());
+}
+
+TEST_F(TransferInput, UploadSendsExactlyTheDatabaseInMemory) {
+  com1_.ServeUpload(0x2001100A);
+  Watched w;
+  RunAsUser([&](User& u) {
+    u.ClickTool(Tools(u), ID_UPLOAD);
+    // "Warning: This operation will overwrite database ..." answered Yes.
+    AnswerMessageBoxWithReturn(u);
+    w = Watch(u);
+  });
+  const sim::Transcript& t = com1_.Finish();
+  EXPECT_EQ(t.violations, Texts{});
+  EXPECT_EQ(ui_test::UploadedDifference(t.data), "");
+  EXPECT_EQ(w.title, "Upload database to Set Top Box");
+  EXPECT_NE(std::find(w.statuses.begin(), w.statuses.end(), "Sending data"), w.statuses.end())
+      << ::testing::PrintToString(w.statuses);
+  EXPECT_EQ(last_.status, "Complete");
+  EXPECT_EQ(t.Tail(1), "EOT");
+}
+
+TEST_F(TransferInput, ASoftwareImageGoesToTheLoader) {
+  std::vector<std::uint8_t> image(5000);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 13 + 1);
+  const std::string image_path = f_.dir.file("main.bin");
+  fixture::write_file(image_path, image);
+  // The image sent last time: the file dialog offers it again.
+  platform::SetProfileString(platform::kSoftwareSection, platform::kSoftwareKey, image_path);
+  com1_.ServeUpgrade();
+  Watched w;
+  RunAsUser([&](User& u) {
+    u.ClickTool(Tools(u), ID_LOAD_SOFTWARE);
+    u.WaitForFileDialog();
+    u.Key("Return");
+    w = Watch(u);
+  });
+  const sim::Transcript& t = com1_.Finish();
+  EXPECT_EQ(t.violations, Texts{});
+  EXPECT_EQ(ui_test::UpgradedDifference(t.data, image), "");
+  EXPECT_EQ(w.title, "Upgrade software to Set Top Box");
+  EXPECT_EQ(last_.status, "Complete");
+  EXPECT_EQ(platform::GetProfileString(platform::kSoftwareSection, platform::kSoftwareKey), image_path);
+  EXPECT_FALSE(f_.doc()->IsModified());
+}
+
+TEST_F(TransferInput, CancelMidwayLeavesTheDatabaseInMemory) {
+  // At the real line rate the packets take long enough to be cancelled.
+  com1_.receiver().SetBaud(115200);
+  com1_.ServeDownload(received_);
+  Watched w;
+  RunAsUser([&](User& u) {
+    const Texts before = Names(u);
+    u.ClickTool(Tools(u), ID_DOWNLOAD);
+    w = Watch(u, 5);
+    u.Settle();
+    EXPECT_EQ(Title(u), "small.qcf - Orvel Edit");
+    EXPECT_EQ(Names(u), before);
+  });
+  const sim::Transcript& t = com1_.Finish();
+  EXPECT_EQ(t.violations, Texts{});
+  EXPECT_EQ(t.Tail(3), "EOT EOT EOT");
+  EXPECT_EQ(w.title, "Download database from Set Top Box");
+  EXPECT_EQ(w.statuses.back(), "Receiving data");
+  EXPECT_LT(PacketNumber(last_.packet), 20);
+  EXPECT_EQ(g_downloaded, 0);
+  EXPECT_EQ(g_fileLoaded, 1);
+  EXPECT_FALSE(f_.doc()->IsModified());
+  EXPECT_EQ(f_.doc()->path(), path_);
+  EXPECT_EQ(g_database.GetVersion(), 0x2001100A);
+}
+
+}  // namespace
