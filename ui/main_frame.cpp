@@ -48,11 +48,11 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxDocParentFrame)
   EVT_IDLE(MainFrame::OnIdle)
   EVT_MENU_OPEN(MainFrame::OnMenuOpen)
   EVT_MENU(ID_APP_EXIT, MainFrame::OnExit)
+  EVT_UPDATE_UI(ID_APP_EXIT, MainFrame::OnUpdateAlways)
   EVT_MENU(ID_OPTIONS, MainFrame::OnOptions)
-  EVT_UPDATE_UI(ID_CONVERT_TO_TEXT, MainFrame::OnUpdateNeedsDatabase)
-  EVT_UPDATE_UI(ID_ABOUT_DATABASE, MainFrame::OnUpdateNeedsDatabase)
-  EVT_UPDATE_UI(ID_UPLOAD, MainFrame::OnUpdateNeedsDatabase)
+  EVT_UPDATE_UI(ID_OPTIONS, MainFrame::OnUpdateAlways)
   EVT_MENU(ID_CONVERT_TO_TEXT, MainFrame::OnConvertToText)
+  EVT_UPDATE_UI(ID_CONVERT_TO_TEXT, MainFrame::OnUpdateNeedsDatabase)
   EVT_UPDATE_UI_RANGE(ID_TV_RADIO, ID_RADIO, MainFrame::OnUpdateViewStyles)
   EVT_MENU_RANGE(ID_TV_RADIO, ID_RADIO, MainFrame::OnViewStyle)
   EVT_MENU(ID_VIEW_TOOLBAR, MainFrame::OnViewToolBar)
@@ -60,7 +60,9 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxDocParentFrame)
   EVT_MENU(ID_VIEW_STATUS_BAR, MainFrame::OnViewStatusBar)
   EVT_UPDATE_UI(ID_VIEW_STATUS_BAR, MainFrame::OnUpdateViewStatusBar)
   EVT_MENU(ID_NEXT_PANE, MainFrame::OnNextPane)
+  EVT_UPDATE_UI(ID_NEXT_PANE, MainFrame::OnUpdateAlways)
   EVT_MENU(ID_PREV_PANE, MainFrame::OnNextPane)
+  EVT_UPDATE_UI(ID_PREV_PANE, MainFrame::OnUpdateAlways)
   EVT_MENU_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, MainFrame::OnRecentFile)
   EVT_UPDATE_UI_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, MainFrame::OnUpdateRecentFile)
 wxEND_EVENT_TABLE()
@@ -68,26 +70,6 @@ wxEND_EVENT_TABLE()
 namespace {
 
 bool DatabaseInMemory() { return g_fileLoaded == 1 || g_downloaded == 1; }
-
-// Reaches the protected event table of any handler, for the question whether
-// a command has a handler at all.
-struct EventTableAccess : wxEvtHandler {
-  static const wxEventTable* Of(const wxEvtHandler* handler) {
-    return (handler->*(&EventTableAccess::GetEventTable))();
-  }
-};
-
-bool TableHandles(const wxEvtHandler* handler, int id) {
-  if (handler == nullptr) return false;
-  for (const wxEventTable* table = EventTableAccess::Of(handler); table != nullptr; table = table->baseTable) {
-    for (const wxEventTableEntry* e = table->entries; e->m_fn != nullptr; ++e) {
-      if (e->m_eventType != wxEVT_MENU) continue;
-      const int last = e->m_lastId == wxID_ANY ? e->m_id : e->m_lastId;
-      if (e->m_id == wxID_ANY || (id >= e->m_id && id <= last)) return true;
-    }
-  }
-  return false;
-}
 
 class DropTarget : public wxFileDropTarget {
  public:
@@ -261,12 +243,6 @@ void MainFrame::ShowTitle(const std::string& doc_title) {
 // ---------------------------------------------------------------------------
 // Command routing
 
-bool MainFrame::HasCommandHandler(int id) const {
-  const wxView* view = GetDocumentManager() != nullptr ? GetDocumentManager()->GetCurrentView() : nullptr;
-  return TableHandles(view, id) || TableHandles(doc_, id) || TableHandles(this, id) ||
-         TableHandles(wxTheApp, id);
-}
-
 bool MainFrame::RouteCommand(wxEvent& event) {
   wxView* view = GetDocumentManager() != nullptr ? GetDocumentManager()->GetCurrentView() : nullptr;
   if (view != nullptr && view->ProcessEventLocally(event)) return true;
@@ -277,15 +253,18 @@ bool MainFrame::RouteCommand(wxEvent& event) {
 
 bool MainFrame::TryBefore(wxEvent& event) {
   const wxEventType type = event.GetEventType();
-  if ((type == wxEVT_MENU || type == wxEVT_UPDATE_UI) && !routing_) {
-    routing_ = true;
+  // Only commands travel the route. Every window also gets update events
+  // with its own id, and an answer to one of those would enable or disable
+  // the window itself. The event being routed is known by its identity, so
+  // a command sent from inside another command's handler is routed in full.
+  if ((type == wxEVT_MENU || type == wxEVT_UPDATE_UI) && IsCommandId(event.GetId()) &&
+      &event != routing_event_) {
+    const wxEvent* outer = routing_event_;
+    routing_event_ = &event;
     const bool handled = RouteCommand(event);
-    routing_ = false;
-    if (!handled && type == wxEVT_UPDATE_UI) {
-      // Without an enabler a command is enabled exactly when someone handles it.
-      static_cast<wxUpdateUIEvent&>(event).Enable(HasCommandHandler(event.GetId()));
-    }
-    // Every command and enabler has had its one pass through the chain.
+    routing_event_ = outer;
+    // A command without an enabler has nobody to carry it out.
+    if (!handled && type == wxEVT_UPDATE_UI) static_cast<wxUpdateUIEvent&>(event).Enable(false);
     return true;
   }
   // Not wxDocParentFrame's: the document manager's own file commands stay out.
@@ -315,6 +294,9 @@ void MainFrame::OnExit(wxCommandEvent&) { Close(); }
 
 void MainFrame::OnIdle(wxIdleEvent& event) {
   UpdateStatusPanes();
+  // Every command that changes the filter follows it at once; this catches
+  // any other writer of the filter at the next idle time.
+  FollowViewFilter();
   event.Skip();
 }
 
@@ -355,6 +337,18 @@ void MainFrame::OnViewStyle(wxCommandEvent& event) {
     case ID_RADIO: g_viewFilter |= VF_RADIO; break;
     default: break;
   }
+  FollowViewFilter();
+}
+
+void MainFrame::FollowViewFilter() {
+  ZelmorixView* view = GetRightPane();
+  if (view == nullptr || view->GetDocument() == nullptr) return;
+  // The tree's selections rebuild the list themselves; what the list shows
+  // is compared, so no change costs a second rebuild.
+  if (g_viewFilter != view->shown_filter()) {
+    last_view_filter_ = g_viewFilter;
+    view->GetDocument()->UpdateAllViews();
+  }
 }
 
 void MainFrame::OnUpdateViewStyles(wxUpdateUIEvent& event) {
@@ -366,15 +360,11 @@ void MainFrame::OnUpdateViewStyles(wxUpdateUIEvent& event) {
   event.Enable(true);
   const std::uint32_t bit = event.GetId() == ID_TV_RADIO ? VF_TV_RADIO : event.GetId() == ID_TV ? VF_TV : VF_RADIO;
   event.Check((g_viewFilter & bit) != 0);
-  // Any change of the filter (these buttons, the tree, the list's own
-  // commands) reaches the views here, at the next idle time.
-  if (g_viewFilter != last_view_filter_) {
-    last_view_filter_ = g_viewFilter;
-    if (view->GetDocument() != nullptr) view->GetDocument()->UpdateAllViews();
-  }
 }
 
 void MainFrame::OnUpdateNeedsDatabase(wxUpdateUIEvent& event) { event.Enable(DatabaseInMemory()); }
+
+void MainFrame::OnUpdateAlways(wxUpdateUIEvent& event) { event.Enable(true); }
 
 void MainFrame::OnConvertToText(wxCommandEvent&) {
   platform::FileDialogRequest request;
@@ -406,6 +396,7 @@ void MainFrame::OnViewToolBar(wxCommandEvent&) {
 }
 
 void MainFrame::OnUpdateViewToolBar(wxUpdateUIEvent& event) {
+  event.Enable(true);
   event.Check(GetToolBar() != nullptr && GetToolBar()->IsShown());
 }
 
@@ -417,6 +408,7 @@ void MainFrame::OnViewStatusBar(wxCommandEvent&) {
 }
 
 void MainFrame::OnUpdateViewStatusBar(wxUpdateUIEvent& event) {
+  event.Enable(true);
   event.Check(GetStatusBar() != nullptr && GetStatusBar()->IsShown());
 }
 

@@ -19,8 +19,8 @@ enum StatusPane : int {
 
 // The main window: the tree and the channel list in a splitter, the menu,
 // the toolbar and the six-pane status bar. It routes every command to the
-// active view, the document, itself and the application, in that order, and
-// shows a command that nobody handles disabled.
+// active view, the document, itself and the application, in that order; a
+// command whose enabler nobody has is shown disabled.
 class MainFrame : public wxDocParentFrame {
  public:
   MainFrame(wxDocManager* manager, ZelmorixDoc* doc, wxFileHistory* history,
@@ -49,9 +49,9 @@ class MainFrame : public wxDocParentFrame {
   // Shows the document's title in the caption.
   void ShowTitle(const std::string& doc_title);
 
-  // Whether some event table of the command chain (active view, document,
-  // frame, application) has a command handler for id.
-  bool HasCommandHandler(int id) const;
+  // Updates the views when the TV/radio filter differs from what the list
+  // shows; every command that changes the filter calls it.
+  void FollowViewFilter();
 
  protected:
   bool TryBefore(wxEvent& event) override;
@@ -68,6 +68,7 @@ class MainFrame : public wxDocParentFrame {
   void OnViewStyle(wxCommandEvent& event);
   void OnUpdateViewStyles(wxUpdateUIEvent& event);
   void OnUpdateNeedsDatabase(wxUpdateUIEvent& event);
+  void OnUpdateAlways(wxUpdateUIEvent& event);
   void OnConvertToText(wxCommandEvent& event);
   void OnOptions(wxCommandEvent& event);
   void OnViewToolBar(wxCommandEvent& event);
@@ -87,7 +88,7 @@ class MainFrame : public wxDocParentFrame {
   ZelmorixView* right_ = nullptr;
   wxMenu* file_menu_ = nullptr;
   std::uint32_t last_view_filter_;
-  bool routing_ = false;
+  const wxEvent* routing_event_ = nullptr;  // the command being routed
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -18,6 +18,7 @@
 
 wxBEGIN_EVENT_TABLE(ZelmorixApp, wxApp)
   EVT_MENU(ID_APP_ABOUT, ZelmorixApp::OnAppAbout)
+  EVT_UPDATE_UI(ID_APP_ABOUT, ZelmorixApp::OnUpdateAppAbout)
 wxEND_EVENT_TABLE()
 
 ZelmorixApp::ZelmorixApp() { SetAppName("KVX7300Edit"); }
@@ -53,6 +54,8 @@ int ZelmorixApp::OnExit() {
 }
 
 void ZelmorixApp::OnAppAbout(wxCommandEvent&) { ShowAboutBox(GetTopWindow()); }
+
+void ZelmorixApp::OnUpdateAppAbout(wxUpdateUIEvent& event) { event.Enable(true); }
 
 void ShowAboutBox(wxWindow* parent) {
   wxDialog dialog(parent, wxID_ANY, "About KVX7300Edit");

@@ -17,6 +17,7 @@ class ZelmorixApp : public wxApp {
 
  private:
   void OnAppAbout(wxCommandEvent& event);
+  void OnUpdateAppAbout(wxUpdateUIEvent& event);
   std::unique_ptr<EditorSession> session_;
 
   wxDECLARE_EVENT_TABLE();

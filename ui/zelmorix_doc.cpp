@@ -22,10 +22,13 @@ using platform::ShowMessage;
 
 wxBEGIN_EVENT_TABLE(ZelmorixDoc, wxDocument)
   EVT_MENU(ID_FILE_OPEN, ZelmorixDoc::OnFileOpen)
+  EVT_UPDATE_UI(ID_FILE_OPEN, ZelmorixDoc::OnUpdateAlways)
   EVT_MENU(ID_FILE_SAVE, ZelmorixDoc::OnFileSave)
-  EVT_UPDATE_UI(ID_FILE_SAVE, ZelmorixDoc::OnUpdateFileSave)
+  EVT_UPDATE_UI(ID_FILE_SAVE, ZelmorixDoc::OnUpdateNeedsDatabase)
   EVT_MENU(ID_FILE_SAVE_AS, ZelmorixDoc::OnFileSaveAs)
+  EVT_UPDATE_UI(ID_FILE_SAVE_AS, ZelmorixDoc::OnUpdateAlways)
   EVT_MENU(ID_ABOUT_DATABASE, ZelmorixDoc::OnAboutDatabase)
+  EVT_UPDATE_UI(ID_ABOUT_DATABASE, ZelmorixDoc::OnUpdateNeedsDatabase)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -259,4 +262,6 @@ void ZelmorixDoc::AboutDatabase() {
   g_database.ShowInfo();
 }
 
-void ZelmorixDoc::OnUpdateFileSave(wxUpdateUIEvent& event) { event.Enable(DatabaseInMemory()); }
+void ZelmorixDoc::OnUpdateNeedsDatabase(wxUpdateUIEvent& event) { event.Enable(DatabaseInMemory()); }
+
+void ZelmorixDoc::OnUpdateAlways(wxUpdateUIEvent& event) { event.Enable(true); }

@@ -83,7 +83,10 @@ class ZelmorixDoc : public wxDocument {
   void OnFileSave(wxCommandEvent&) { FileSave(); }
   void OnFileSaveAs(wxCommandEvent&) { FileSaveAs(); }
   void OnAboutDatabase(wxCommandEvent&) { AboutDatabase(); }
-  void OnUpdateFileSave(wxUpdateUIEvent& event);
+  // Save, the text export, the upload and the database information need a
+  // database in memory.
+  void OnUpdateNeedsDatabase(wxUpdateUIEvent& event);
+  void OnUpdateAlways(wxUpdateUIEvent& event);
 
   void SetDocTitle(const std::string& title);
   void TakeNames(const std::string& path);

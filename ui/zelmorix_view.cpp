@@ -60,6 +60,7 @@ void ZelmorixView::EmptyList() {
 }
 
 void ZelmorixView::OnUpdate(wxView*, wxObject*) {
+  shown_filter_ = g_viewFilter;
   EmptyList();
   if (columns_inserted_ && g_database.IsLoaded()) BuildChannelList();
   list_->Refresh();

@@ -2,6 +2,7 @@
 
 #include <wx/listctrl.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ class ZelmorixView : public ViewBase {
   bool IsPlaceholderRow(int row) const;
   const std::vector<ChannelListItem>& items() const { return items_; }
   bool columns_inserted() const { return columns_inserted_; }
+  // The view filter the rows were last built for.
+  std::uint32_t shown_filter() const { return shown_filter_; }
 
   // Selects (or clears) a row: selected and focused always go together.
   void SetRowSelected(int row, bool selected);
@@ -64,4 +67,5 @@ class ZelmorixView : public ViewBase {
   int row_count_ = 0;  // items_.size(), or 1 for the placeholder
   bool placeholder_ = false;
   bool columns_inserted_ = false;
+  std::uint32_t shown_filter_ = 0;
 };

@@ -120,13 +120,11 @@ TEST_F(ChannelList, RowsForEachSelectionAndMode) {
   }
 }
 
-TEST_F(ChannelList, FilterButtonsRefreshTheListAtTheNextIdleUpdateAndShowTheirMark) {
+TEST_F(ChannelList, FilterButtonsRefreshTheListAtOnceAndShowTheirMark) {
   wxCommandEvent tv(wxEVT_MENU, ID_TV);
   f_.frame()->ProcessWindowEvent(tv);
   EXPECT_EQ(g_viewFilter & 0x7u, VF_TV);
-  EXPECT_EQ(list_->RowCount(), 5) << "the button alone changes no row";
-  f_.frame()->UpdateCommandUI();
-  EXPECT_EQ(list_->RowCount(), 3);
+  EXPECT_EQ(list_->RowCount(), 3) << "the list follows the filter without waiting for an enabler";
   for (int id : {ID_TV_RADIO, ID_TV, ID_RADIO}) {
     wxUpdateUIEvent update(id);
     f_.frame()->ProcessWindowEvent(update);

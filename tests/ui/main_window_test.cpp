@@ -65,7 +65,7 @@ TEST(MainWindow, StartsOnTheCommandLinesDatabase) {
   EXPECT_EQ(tools->GetToolShortHelp(ID_CONVERT_TO_TEXT), "Converts to text file");
   EXPECT_EQ(tools->GetToolLongHelp(ID_TV), "Show TV programs only.");
   frame->UpdateCommandUI();
-  EXPECT_TRUE(tools->GetToolEnabled(ID_UPLOAD));
+  EXPECT_FALSE(tools->GetToolEnabled(ID_UPLOAD)) << "nothing carries out an upload yet";
   EXPECT_FALSE(tools->GetToolEnabled(ID_EDIT_CUT));
   EXPECT_TRUE(tools->GetToolState(ID_TV_RADIO));
   EXPECT_FALSE(tools->GetToolState(ID_RADIO));

@@ -50,7 +50,7 @@ TEST_F(Routing, EnablersFollowTheDatabaseInMemory) {
   };
   const Case cases[] = {
       {ID_FILE_SAVE, false, true},       {ID_CONVERT_TO_TEXT, false, true},
-      {ID_ABOUT_DATABASE, false, true},  {ID_UPLOAD, false, true},
+      {ID_ABOUT_DATABASE, false, true},  {ID_UPLOAD, false, false},
       {ID_FILE_OPEN, true, true},        {ID_FILE_SAVE_AS, true, true},
       {ID_OPTIONS, true, true},          {ID_TV, true, true},
       // Nobody handles these yet: shown disabled whatever the state.
@@ -77,7 +77,7 @@ TEST_F(Routing, TheActiveViewComesFirstThenDocumentFrameAndApplication) {
   f_.frame()->Bind(wxEVT_MENU, [&](wxCommandEvent&) { calls.push_back("frame"); }, ID_ABOUT_DATABASE);
   // Handlers on the application: one for a command of the frame, one for a
   // command nobody else handles.
-  constexpr int kAppOnly = ID_VIEW_STATUS_BAR + 50;
+  constexpr int kAppOnly = ID_EDIT_UNDO;
   g_appCalls = &calls;
   auto app = [](const char* who) {
     return [who](wxCommandEvent&) {
