@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/frame.h>
 #include <wx/init.h>
 
 #include <cstdlib>
@@ -18,7 +20,9 @@
 #include "platform/message_box.h"
 #include "tools/block_builder.h"
 #include "ui_logic/channel_rows.h"
+#include "ui/dialog_ch_edit.h"
 #include "ui/editor_session.h"
+#include "ui/item_combo.h"
 #include "ui/left_view.h"
 #include "ui/main_frame.h"
 #include "ui_logic/tree_selection.h"
@@ -170,6 +174,140 @@ void BM_StartWithFullDatabase(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartWithFullDatabase)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The channel edit dialog's worst case: all 1500 transponders on the
+// program's satellite, 400 providers, 100 satellites, 4000 programs.
+void LoadOneSatelliteDatabase() {
+  static std::string path;
+  if (path.empty()) {
+    fixture::BlockBuilder b(kVersion);
+    for (int s = 0; s < 100; ++s) {
+      b.add_sat({static_cast<std::uint16_t>(s + 1), static_cast<std::uint16_t>(s * 10),
+                 "Satellite " + std::to_string(s)});
+    }
+    for (int t = 0; t < 1500; ++t) {
+      b.add_transponder({1, 0, static_cast<std::uint8_t>(t % 2), 3, 1, 1, 1,
+                         static_cast<std::uint16_t>(10700 + t), 27500});
+    }
+    for (int p = 0; p < 400; ++p) b.add_provider("Provider " + std::to_string(p));
+    for (int i = 0; i < 4000; ++i) {
+      fixture::Program prog{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i % 400),
+                            static_cast<std::uint16_t>(i % 1500), 0, 0, 0, 0,
+                            "Program " + std::to_string(i)};
+      if (i < 3000) {
+        b.add_tv(prog);
+      } else {
+        b.add_radio(prog);
+      }
+    }
+    for (int k = 0; k < 9; ++k) {
+      std::vector<std::uint16_t> tv;
+      for (int j = 0; j < 199; ++j) tv.push_back(static_cast<std::uint16_t>(k * 300 + j));
+      b.set_fav(k, tv, {});
+    }
+    path = full().dir() + "/one_satellite.qcf";
+    fixture::write_file(path, b.file());
+  }
+  if (g_database.Load(path) != 0) std::abort();
+}
+
+// From the edit command to the dialog on the screen: the model's set-up
+// (item lists from the tables), the dialog's controls filled, shown and
+// painted.
+void BM_ChannelEditDialogShown(benchmark::State& state) {
+  if (!g_display) {
+    state.SkipWithError("no display");
+    return;
+  }
+  LoadOneSatelliteDatabase();
+  reset_edit_state();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
+  frame->Show();
+  wxTheApp->Yield();
+  const int mode = static_cast<int>(state.range(0));
+  int transponders = 0;
+  for (auto _ : state) {
+    ChannelEditModel model;
+    model.SetProgram(1200, mode);
+    DialogChEdit dialog(frame, model);
+    dialog.Show();
+    dialog.Update();
+    wxTheApp->Yield();
+    transponders = model.transponders().size();
+    state.PauseTiming();
+    dialog.Hide();
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::string(mode == CH_EDIT_EDIT ? "edit" : "add") + ", transponders " +
+                 std::to_string(transponders));
+  frame->Destroy();
+  wxTheApp->ProcessIdle();
+}
+BENCHMARK(BM_ChannelEditDialogShown)->Arg(CH_EDIT_EDIT)->Arg(CH_EDIT_ADD)->Unit(benchmark::kMillisecond);
+
+// Opening a drop-down of the open dialog: 0 the 1500 transponders, 1 the 400
+// providers, 2 the 100 satellites; the list is drawn before it counts as open.
+void BM_ChannelEditDropDown(benchmark::State& state) {
+  if (!g_display) {
+    state.SkipWithError("no display");
+    return;
+  }
+  LoadOneSatelliteDatabase();
+  reset_edit_state();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
+  frame->Show();
+  ChannelEditModel model;
+  model.SetProgram(1200, CH_EDIT_EDIT);
+  auto* dialog = new DialogChEdit(frame, model);
+  dialog->Show();
+  wxTheApp->Yield();
+  static const char* const kNames[] = {"transponder", "provider", "satellite"};
+  auto* combo = dynamic_cast<ItemCombo*>(wxWindow::FindWindowByName(kNames[state.range(0)], dialog));
+  if (combo == nullptr) {
+    state.SkipWithError("combo not found");
+    return;
+  }
+  for (auto _ : state) {
+    combo->ShowPopup();
+    if (wxWindow* popup = combo->GetPopupWindow()) popup->Update();
+    wxTheApp->Yield();
+    state.PauseTiming();
+    combo->HidePopup();
+    wxTheApp->Yield();
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::string(kNames[state.range(0)]) + ", entries " + std::to_string(combo->GetCount()));
+  dialog->Destroy();
+  frame->Destroy();
+  wxTheApp->ProcessIdle();
+}
+BENCHMARK(BM_ChannelEditDropDown)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// For comparison: GTK's own drop-down list control filled with the 1500
+// frequencies and shown.
+void BM_NativeChoiceWith1500Entries(benchmark::State& state) {
+  if (!g_display) {
+    state.SkipWithError("no display");
+    return;
+  }
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
+  frame->Show();
+  wxArrayString texts;
+  for (int t = 0; t < 1500; ++t) texts.push_back(std::to_string(10700 + t));
+  for (auto _ : state) {
+    auto* choice = new wxChoice(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, texts);
+    choice->SetSelection(700);
+    frame->Layout();
+    choice->Update();
+    wxTheApp->Yield();
+    state.PauseTiming();
+    choice->Destroy();
+    state.ResumeTiming();
+  }
+  frame->Destroy();
+  wxTheApp->ProcessIdle();
+}
+BENCHMARK(BM_NativeChoiceWith1500Entries)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ui_logic/channel_edit_model.h"
 #include "ui_logic/channel_rows.h"
 #include "ui/view_base.h"
 
@@ -16,6 +17,10 @@ class ZelmorixView;
 class ChannelListCtrl : public wxListCtrl {
  public:
   ChannelListCtrl(wxWindow* parent, const ZelmorixView* owner);
+
+  // The child window that shows the rows below the column header: mouse
+  // events, hit tests and the rows' positions are in its coordinates.
+  wxWindow* RowsWindow() const;
 
  protected:
   wxString OnGetItemText(long item, long column) const override;
@@ -58,9 +63,45 @@ class ZelmorixView : public ViewBase {
   // Writes the visible rows as text; see text_export.h for the results.
   int ExportVisibleChannels(const std::string& path, const std::string& file_name) const;
 
+  // The window that holds the rows; the points below are in its client
+  // coordinates.
+  wxWindow* rows_window() const;
+  // The row under the point, or -1.
+  int HitRow(const wxPoint& point) const;
+  // The top-left point of the row; (0, 0) for a row not in the list.
+  wxPoint RowTopLeft(int row) const;
+  // The first selected row, or -1.
+  int FirstSelectedRow() const;
+  // Opens the dialog of the mode for the row under point ((-1, -1): the
+  // first selected row): the channel edit dialog in CH_EDIT_EDIT or
+  // CH_EDIT_ADD, the transponder dialogs in kTransponderEdit or
+  // kTransponderAdd. Then the views follow what the dialog changed.
+  void OpenEditDialog(wxPoint point, int mode);
+  // The point the list's last context menu or Enter remembered.
+  wxPoint context_point() const { return m_ptContext; }
+
+  static constexpr int kTransponderEdit = 2;
+  static constexpr int kTransponderAdd = 1;
+
  private:
   friend class ChannelListCtrl;
   void EmptyList();
+  bool FirstSelectedIsReal() const;
+  void FollowEdit(int row, bool ok, bool in_place);
+
+  void OnContextMenu(wxContextMenuEvent& event);
+  void OnLeftDoubleClick(wxMouseEvent& event);
+  void OnListKeyDown(wxListEvent& event);
+  void OnEditProgram(wxCommandEvent&) { OpenEditDialog(m_ptContext, CH_EDIT_EDIT); }
+  void OnAddProgram(wxCommandEvent&) { OpenEditDialog(m_ptContext, CH_EDIT_ADD); }
+  void OnEditTransponder(wxCommandEvent&) { OpenEditDialog(m_ptContext, kTransponderEdit); }
+  void OnAddTransponder(wxCommandEvent&) { OpenEditDialog(m_ptContext, kTransponderAdd); }
+  void OnDeleteTransponder(wxCommandEvent&);
+  void OnDeleteProgram(wxCommandEvent&);
+  void OnShowListMode(wxCommandEvent& event);
+  void OnUpdateEditProgram(wxUpdateUIEvent& event);
+  void OnUpdateAddProgram(wxUpdateUIEvent& event);
+  void OnUpdateListMode(wxUpdateUIEvent& event);
 
   ChannelListCtrl* list_;
   std::vector<ChannelListItem> items_;
@@ -68,4 +109,7 @@ class ZelmorixView : public ViewBase {
   bool placeholder_ = false;
   bool columns_inserted_ = false;
   std::uint32_t shown_filter_ = 0;
+  wxPoint m_ptContext{0, 0};
+
+  wxDECLARE_EVENT_TABLE();
 };

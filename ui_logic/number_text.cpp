@@ -1,39 +1,60 @@
 #include "ui_logic/number_text.h"
 
 #include <climits>
-#include <cstdint>
+#include <limits>
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
   return text;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// The number at the start of text (after blanks and a sign); end is where
+// its digits stop.
+std::optional<std::int64_t> ReadLeading(std::string_view text, std::size_t& end) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size() || !IsDigit(text[i])) return std::nullopt;
+  // Accumulated as a negative number, whose range holds the largest magnitude.
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  std::int64_t value = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    const int digit = text[i] - '0';
+    if (value < (kMin + digit) / 10) return std::nullopt;
+    value = value * 10 - digit;
+  }
+  end = i;
+  if (negative) return value;
+  if (value == kMin) return std::nullopt;
+  return -value;
+}
 
 }  // namespace
 
+std::optional<std::int64_t> ReadDecimal(std::string_view text) {
+  std::size_t end = 0;
+  return ReadLeading(text, end);
+}
+
+std::optional<std::int64_t> ReadDecimalIn(std::string_view text, std::int64_t low, std::int64_t high) {
+  const std::optional<std::int64_t> value = ReadDecimal(text);
+  if (!value || *value < low || *value > high) return std::nullopt;
+  return value;
+}
+
 std::optional<int> ParseWholeInt(std::string_view text) {
   text = Trimmed(text);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (!IsDigit(c)) return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > static_cast<std::int64_t>(INT_MAX) + 1) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX || value < INT_MIN) return std::nullopt;
-  return static_cast<int>(value);
+  std::size_t end = 0;
+  const std::optional<std::int64_t> value = ReadLeading(text, end);
+  if (!value || end != text.size() || *value < INT_MIN || *value > INT_MAX) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 std::optional<unsigned> ParseDegreeTenths(std::string_view text, unsigned max_tenths) {

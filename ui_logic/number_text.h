@@ -5,13 +5,21 @@
 #include <string>
 #include <string_view>
 
-// Numbers typed into the edit dialogs. Every text is read whole and without
-// the C library's locale: blanks around the number are allowed, anything
-// else next to it makes the text no number at all, so "12abc" is refused
-// instead of being taken for 12.
+// Numbers typed into the edit dialogs, read without the C library's locale.
 
-// A decimal integer with an optional sign; nothing when the text holds
-// anything else or the number lies outside the range of int.
+// Reads a decimal integer from the start of a field's text as the edit
+// dialogs do: leading blanks and one sign are allowed and whatever follows
+// the digits is ignored. Locale-free. None for a text that does not begin
+// with a number (an empty one included) and for a number beyond the 64-bit
+// range, so that no text is ever read as 0 or wrapped into a range.
+std::optional<std::int64_t> ReadDecimal(std::string_view text);
+
+// ReadDecimal's value when it lies in [low, high], else none.
+std::optional<std::int64_t> ReadDecimalIn(std::string_view text, std::int64_t low, std::int64_t high);
+
+// The whole text as a decimal integer with an optional sign and blanks
+// around it; nothing when anything else stands next to the number ("12abc")
+// or the number lies outside the range of int.
 std::optional<int> ParseWholeInt(std::string_view text);
 
 // An orbital position in degrees ("19,2" or "19.2"; a sign is dropped, digits

@@ -5,6 +5,7 @@ std::uint8_t g_fileLoaded = 0;
 std::uint8_t g_downloaded = 0;
 int g_rebuildTree = 1;
 int g_treeAddProvider = 1;
+int g_contextOnEmpty = 0;
 int g_trFrequency = 0;
 std::string g_satName;
 
@@ -14,6 +15,7 @@ void reset_ui_state() {
   g_downloaded = 0;
   g_rebuildTree = 1;
   g_treeAddProvider = 1;
+  g_contextOnEmpty = 0;
   g_trFrequency = 0;
   g_satName.clear();
 }

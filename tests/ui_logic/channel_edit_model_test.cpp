@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "database/edit_state.h"
+#include "database/records.h"
+#include "database/stb_database.h"
+#include "tests/test_support.h"
+#include "tests/ui_logic/logic_test_support.h"
+#include "ui_logic/channel_edit_model.h"
+#include "ui_logic/number_text.h"
+
+namespace {
+
+namespace ps = db::program_slot;
+using Edit = std::function<void(ChannelEditForm&)>;
+
+// The small database, plus a provider of exactly 16 characters (row 3) and an
+// SCPC TV program 3 "Scpc" with its own PIDs; the radio programs move to 4
+// and 5.
+fixture::BlockBuilder Fixture() {
+  fixture::BlockBuilder b(0x2001100A);
+  b.add_sat({1, 192, "Astra"});
+  b.add_sat({2, 130, "Hot Bird"});
+  b.add_sat({3, 50, "Lonely"});
+  b.add_transponder({1, 0, 0, 5, 1, 1, 1, 10744, 22000});
+  b.add_transponder({1, 0, 1, 3, 2, 1, 1, 11836, 27500});
+  b.add_transponder({2, 0, 2, 0, 3, 2, 2, 10992, 27500});
+  b.add_provider("Nord");
+  b.add_provider("\x05Kanal");
+  b.add_provider("Sued");
+  b.add_provider("Sixteen chars 16");
+  b.add_tv({101, 0, 0, 0x7FFF, 0x7FFF, 0x7FFF, 0, "Channel One"});
+  b.add_tv({102, 1, 1, 0x1FFF, 300, 301, 0x5, "\x05Zwei"});
+  b.add_tv({103, 2, 2, 0, 0, 0, 0, "Drei"});
+  b.add_tv({104, 3, 1, 200, 201, 202, 0x2, "Scpc"});
+  b.add_radio({105, 0, 0, 0, 0, 0, 0x7, "Radio A"});
+  b.add_radio({106, 2, 2, 0, 0, 0, 0, "Radio B"});
+  b.set_fav(0, {0, 2}, {5});
+  b.set_fav(1, {1}, {});
+  b.set_fav(8, {2}, {4});
+  return b;
+}
+
+class ChannelEdit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui_test::ResetGlobals();
+    Load(Fixture());
+  }
+  void Load(const fixture::BlockBuilder& builder) {
+    ASSERT_EQ(g_database.Load(ui_test::WriteDatabase(dir_.file("db.qcf"), builder)), 0);
+  }
+  static std::vector<std::uint8_t> Block() {
+    const std::uint32_t version = g_database.GetHeader()->version;
+    const std::uint8_t* p = g_database.GetBlockPtr(version);
+    return std::vector<std::uint8_t>(p, p + g_database.GetBlockSize(version));
+  }
+  static db::table_record Program(int index) {
+    db::table_record rec;
+    EXPECT_EQ(g_database.GetRecord(db::TBL_PROGRAM, static_cast<std::uint32_t>(index), rec), 0);
+    return rec;
+  }
+  static std::uint32_t Param(int id) {
+    std::uint32_t value = 0;
+    EXPECT_EQ(g_database.GetParam(id, value), 0);
+    return value;
+  }
+  static std::string Provider(std::uint32_t index) {
+    db::table_record rec;
+    EXPECT_EQ(g_database.GetRecord(db::TBL_PROVIDER, index, rec), 0);
+    return rec.name;
+  }
+  // Opens the dialog on the program, applies the edit and presses OK.
+  bool OkAfter(int index, int mode, const Edit& edit) {
+    model_.SetProgram(index, mode);
+    ChannelEditForm form = model_.InitialForm();
+    edit(form);
+    return model_.Ok(form);
+  }
+
+  ui_test::ScratchDir dir_;
+  testing_support::MessageRecorder messages_;
+  ChannelEditModel model_;
+};
+
+TEST(ReadDecimal, BlanksSignTrailingTextAndOverflow) {
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> value;
+  };
+  const Case cases[] = {
+      {"17", 17}, {"  17", 17}, {"\t+17", 17}, {"-1", -1}, {"17abc", 17}, {"0", 0}, {"-0", 0},
+      {"", std::nullopt}, {"   ", std::nullopt}, {"abc", std::nullopt}, {"+", std::nullopt},
+      {"- 1", std::nullopt}, {"Auto", std::nullopt},
+      {"99999999999", 99999999999}, {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN}, {"9223372036854775808", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadDecimal(c.text), c.value) << '"' << c.text << '"';
+  EXPECT_EQ(ReadDecimalIn("99999999999", 0, 65535), std::nullopt);
+  EXPECT_EQ(ReadDecimalIn("4294967297", 0, 65535), std::nullopt) << "never wrapped to 1";
+  EXPECT_EQ(ReadDecimalIn("65535", 0, 65535), 65535);
+}
+
+TEST_F(ChannelEdit, TheInitialFormShowsTheProgram) {
+  model_.SetProgram(1, CH_EDIT_EDIT);
+  const ChannelEditForm form = model_.InitialForm();
+  EXPECT_EQ(form.caption, "Edit program");
+  EXPECT_EQ(form.name, "Zwei") << "the character-table byte is hidden";
+  EXPECT_EQ(form.provider_text, "Kanal");
+  EXPECT_EQ(form.provider_pos, 1);
+  EXPECT_EQ(form.satellite_pos, 0);
+  EXPECT_EQ(form.transponder_pos, 1);
+  EXPECT_EQ(model_.transponders().Texts(), (std::vector<std::string>{"10744", "11836"}));
+  EXPECT_EQ(form.service_id, "102");
+  EXPECT_TRUE(form.scrambled && form.locked && !form.scpc && !form.user);
+  EXPECT_FALSE(form.pids_enabled);
+  EXPECT_EQ(form.video_pid, "Reserved");
+  EXPECT_EQ(form.audio_pid, "300");
+  EXPECT_TRUE(form.tv && !form.radio && !form.kind_enabled);
+  EXPECT_EQ(form.fav, (std::array<bool, 9>{false, true}));
+
+  model_.SetProgram(3, CH_EDIT_EDIT);
+  const ChannelEditForm scpc = model_.InitialForm();
+  EXPECT_TRUE(scpc.scpc && scpc.pids_enabled);
+  EXPECT_EQ(scpc.video_pid + " " + scpc.audio_pid + " " + scpc.pcr_pid, "200 201 202");
+  EXPECT_EQ(scpc.provider_text, "Sixteen chars 16");
+
+  model_.SetProgram(0, CH_EDIT_EDIT);
+  EXPECT_EQ(model_.InitialForm().video_pid, "Auto");
+}
+
+TEST_F(ChannelEdit, AddingTakesTheKindFromTheModeAndTheSelectionFromTheTree) {
+  struct Case {
+    std::uint32_t filter;
+    std::string parent, item;
+    int row;
+    bool tv, radio, enabled;
+    int satellite, transponder, provider;
+  };
+  const Case cases[] = {
+      {VF_TV_RADIO, "", "Satellites", 4, false, true, true, 0, 0, -1},  // row 0 stands on Astra
+      {VF_TV | VF_PROGRAMS, "Astra", "11836", 0, true, false, false, 0, 1, -1},
+      {VF_RADIO | VF_PROGRAMS, "Satellites", "Hot Bird", 4, false, true, false, 1, 0, -1},
+      {VF_TV_RADIO | VF_PROGRAMS, "Providers", "Sued", 2, true, false, true, 1, -1, 2},
+  };
+  for (const Case& c : cases) {
+    g_viewFilter = c.filter;
+    g_selParentName = c.parent;
+    g_selItemName = c.item;
+    model_.SetProgram(c.row, CH_EDIT_ADD);
+    const ChannelEditForm form = model_.InitialForm();
+    EXPECT_EQ(form.caption, "Add program");
+    EXPECT_EQ(form.name, "");
+    EXPECT_EQ(form.service_id, "0");
+    EXPECT_EQ(form.video_pid, "Auto");
+    EXPECT_EQ(form.tv, c.tv) << c.item;
+    EXPECT_EQ(form.radio, c.radio) << c.item;
+    EXPECT_EQ(form.kind_enabled, c.enabled) << c.item;
+    EXPECT_EQ(form.satellite_pos, c.satellite) << c.item;
+    EXPECT_EQ(form.transponder_pos, c.transponder) << c.item;
+    EXPECT_EQ(form.provider_pos, c.provider) << c.item;
+  }
+}
+
+TEST_F(ChannelEdit, ChangingTheSatelliteChoosesItsFirstTransponder) {
+  model_.SetProgram(0, CH_EDIT_EDIT);
+  ChannelEditForm form = model_.InitialForm();
+  form.satellite_pos = 1;
+  model_.OnSelchangeSatellite(form);
+  EXPECT_EQ(model_.transponders().Texts(), (std::vector<std::string>{"10992"}));
+  EXPECT_EQ(form.transponder_pos, 0);
+  ASSERT_TRUE(model_.Ok(form));
+  EXPECT_EQ(Program(0).slot[ps::ts_index], 2u);
+
+  form.satellite_pos = 2;
+  model_.SetProgram(0, CH_EDIT_EDIT);
+  model_.OnSelchangeSatellite(form);
+  EXPECT_EQ(form.transponder_pos, -1) << "a satellite without transponders leaves no choice";
+}
+
+TEST_F(ChannelEdit, ScpcSwitchesThePidEdits) {
+  ChannelEditForm form;
+  form.scpc = true;
+  ChannelEditModel::OnScpc(form);
+  EXPECT_TRUE(form.pids_enabled);
+  EXPECT_EQ(form.video_pid + form.audio_pid + form.pcr_pid, "000");
+  form.scpc = false;
+  ChannelEditModel::OnScpc(form);
+  EXPECT_FALSE(form.pids_enabled);
+  EXPECT_EQ(form.pcr_pid, "Auto");
+}
+
+// Every refusal shows its one message and leaves the whole block as it was.
+TEST_F(ChannelEdit, RefusalsShowTheirTextAndWriteNothing) {
+  struct Case {
+    const char* what;
+    int index;
+    int mode;
+    Edit edit;
+    const char* text;
+    unsigned type;
+  };
+  const auto scpc = [](const char* v, const char* a, const char* p) {
+    return [=](ChannelEditForm& f) {
+      f.scpc = true;
+      f.video_pid = v;
+      f.audio_pid = a;
+      f.pcr_pid = p;
+      f.provider_text = "A new one";  // would be appended by an OK that passed
+    };
+  };
+  const auto service = [](const char* s) {
+    return [=](ChannelEditForm& f) {
+      f.service_id = s;
+      f.provider_text = "A new one";
+    };
+  };
+  const unsigned stop = platform::MB_ICONERROR;
+  const Case cases[] = {
+      {"video 16", 0, CH_EDIT_EDIT, scpc("16", "17", "17"), kVideoPidText, stop},
+      {"video 8191", 0, CH_EDIT_EDIT, scpc("8191", "17", "17"), kVideoPidText, stop},
+      {"audio 16", 0, CH_EDIT_EDIT, scpc("17", "16", "17"), kAudioPidText, stop},
+      {"pcr 8191", 0, CH_EDIT_EDIT, scpc("17", "17", "8191"), kPcrPidText, stop},
+      {"pcr empty", 0, CH_EDIT_EDIT, scpc("17", "17", ""), kPcrPidText, stop},
+      {"audio blank", 0, CH_EDIT_EDIT, scpc("17", " ", "17"), kAudioPidText, stop},
+      {"video letters", 0, CH_EDIT_EDIT, scpc("x17", "17", "17"), kVideoPidText, stop},
+      {"video too long", 0, CH_EDIT_EDIT, scpc("99999999999", "17", "17"), kVideoPidText, stop},
+      {"video auto", 0, CH_EDIT_EDIT, scpc("Auto", "17", "17"), kPidAutoText, 0},
+      {"pcr AUTO", 0, CH_EDIT_EDIT, scpc("17", "17", "AUTO"), kPidAutoText, 0},
+      {"video reserved", 0, CH_EDIT_EDIT, scpc("reserved", "17", "17"), kPidReservedText, 0},
+      {"audio reserved", 0, CH_EDIT_EDIT, scpc("17", "Reserved", "17"), kAudioPidText, stop},
+      {"service 65536", 0, CH_EDIT_EDIT, service("65536"), kServiceIdText, stop},
+      {"service -1", 0, CH_EDIT_EDIT, service("-1"), kServiceIdText, stop},
+      {"service empty", 0, CH_EDIT_EDIT, service(""), kServiceIdText, stop},
+      {"service letters", 0, CH_EDIT_EDIT, service("id"), kServiceIdText, stop},
+      {"service too long", 0, CH_EDIT_EDIT, service("99999999999"), kServiceIdText, stop},
+      {"service wraps", 0, CH_EDIT_EDIT, service("4294967297"), kServiceIdText, stop},
+      {"add without transponder", 2, CH_EDIT_ADD,
+       [](ChannelEditForm& f) {
+         f.satellite_pos = 2;
+         f.transponder_pos = -1;
+         f.provider_text = "A new one";
+       },
+       kNoTransponderText, stop},
+  };
+  for (const Case& c : cases) {
+    messages_.boxes.clear();
+    const std::vector<std::uint8_t> before = Block();
+    EXPECT_FALSE(OkAfter(c.index, c.mode, c.edit)) << c.what;
+    ASSERT_EQ(messages_.boxes.size(), 1u) << c.what;
+    EXPECT_EQ(messages_.boxes[0].text, c.text) << c.what;
+    EXPECT_EQ(messages_.boxes[0].type, c.type) << c.what;
+    EXPECT_TRUE(Block() == before) << c.what << ": the block changed";
+    EXPECT_FALSE(model_.database_changed()) << c.what;
+  }
+}
+
+TEST_F(ChannelEdit, PidAndServiceIdBoundariesAreStored) {
+  struct Case {
+    const char* video;
+    const char* audio;
+    const char* pcr;
+    const char* service;
+    std::uint32_t v, a, p, s;
+  };
+  const Case cases[] = {
+      {"17", "8190", " +4000 kbit", "65535", 17, 8190, 4000, 65535},
+      {"8190", "17", "17", "0", 8190, 17, 17, 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(OkAfter(0, CH_EDIT_EDIT, [&](ChannelEditForm& f) {
+      f.scpc = true;
+      f.video_pid = c.video;
+      f.audio_pid = c.audio;
+      f.pcr_pid = c.pcr;
+      f.service_id = c.service;
+    })) << c.video;
+    const db::table_record rec = Program(0);
+    EXPECT_EQ(rec.slot[ps::video_pid], c.v);
+    EXPECT_EQ(rec.slot[ps::audio_pid], c.a);
+    EXPECT_EQ(rec.slot[ps::pcr_pid], c.p);
+    EXPECT_EQ(rec.slot[ps::service_id], c.s);
+    EXPECT_EQ(rec.slot[ps::flags] & db::PF_SCPC, db::PF_SCPC);
+  }
+  // Without SCPC the disabled edits are not read: the PIDs stay.
+  ASSERT_TRUE(OkAfter(1, CH_EDIT_EDIT, [](ChannelEditForm& f) { f.video_pid = "garbage"; }));
+  EXPECT_EQ(Program(1).slot[ps::video_pid], 0x1FFFu);
+  EXPECT_EQ(Program(1).slot[ps::audio_pid], 300u);
+  EXPECT_TRUE(messages_.boxes.empty());
+}
+
+TEST_F(ChannelEdit, NamesKeepTheirTableByteAndFifteenBytes) {
+  ASSERT_TRUE(OkAfter(1, CH_EDIT_EDIT, [](ChannelEditForm& f) { f.name = "ABCDEFGHIJKLMNOPQRST"; }));
+  EXPECT_EQ(Program(1).name, "\x05" "ABCDEFGHIJKLMN");
+  ASSERT_TRUE(OkAfter(0, CH_EDIT_EDIT, [](ChannelEditForm& f) { f.name = "ABCDEFGHIJKLMNOPQRST"; }));
+  EXPECT_EQ(Program(0).name, "ABCDEFGHIJKLMNO");
+}
+
+TEST_F(ChannelEdit, TypedProvidersMatchExactlyOrAreAppended) {
+  struct Case {
+    const char* typed;
+    std::uint32_t index;      // the program's provider afterwards
+    std::uint32_t providers;  // provider count afterwards
+    const char* stored;       // the provider's stored name
+  };
+  const Case cases[] = {
+      {"Sued", 2, 4, "Sued"},
+      {"Kanal", 1, 4, "\x05Kanal"},
+      {"Sixteen chars 16", 3, 4, "Sixteen chars 16"},  // whole, never cut to 15
+      {"sued", 4, 5, "sued"},                          // other case: a new provider
+      {"A provider of twenty", 5, 6, "A provider of t"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(OkAfter(0, CH_EDIT_EDIT, [&](ChannelEditForm& f) { f.provider_text = c.typed; })) << c.typed;
+    EXPECT_EQ(Program(0).slot[ps::provider_index], c.index) << c.typed;
+    EXPECT_EQ(Param(db::PAR_PROVIDER_COUNT), c.providers) << c.typed;
+    EXPECT_EQ(Provider(c.index), c.stored) << c.typed;
+  }
+}
+
+TEST_F(ChannelEdit, AddingPlacesTheProgramByItsKind) {
+  struct Case {
+    int row;
+    bool tv;
+    int expected_index;
+    std::uint32_t tv_count;
+  };
+  const Case cases[] = {
+      {4, true, 0, 5},    // TV asked for on a radio row: at the top
+      {1, false, 4, 4},   // radio asked for on a TV row: the first radio place
+      {2, true, 2, 5},
+      {5, false, 5, 4},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    g_viewFilter = VF_TV_RADIO | VF_PROGRAMS;
+    ASSERT_TRUE(OkAfter(c.row, CH_EDIT_ADD, [&](ChannelEditForm& f) {
+      f.name = "New";
+      f.tv = c.tv;
+      f.radio = !c.tv;
+      f.provider_text = "Nord";
+      f.transponder_pos = 0;
+      f.fav[2] = true;
+    })) << c.row;
+    EXPECT_EQ(Param(db::PAR_PROGRAM_COUNT), 7u);
+    EXPECT_EQ(Param(db::PAR_TV_COUNT), c.tv_count) << c.row;
+    const db::table_record rec = Program(c.expected_index);
+    EXPECT_EQ(rec.name, "New") << c.row;
+    EXPECT_EQ(rec.slot[ps::video_pid], 0u);
+    EXPECT_EQ(ChannelEditModel::IsInFavourite(c.expected_index, 2), 1) << c.row;
+    EXPECT_EQ(g_newProgramKind, -1) << "the insert consumed the kind";
+  }
+}
+
+TEST_F(ChannelEdit, KindChangesFromTvToRadioAndBackFollowTheTable) {
+  // An edit keeps the kind (the buttons are disabled); a radio program added
+  // and then a TV program added keep the TV programs first.
+  g_viewFilter = VF_RADIO | VF_PROGRAMS;
+  ASSERT_TRUE(OkAfter(0, CH_EDIT_ADD, [](ChannelEditForm& f) { f.provider_text = "Nord"; }));
+  EXPECT_EQ(Program(4).slot[ps::service_id], 0u);
+  EXPECT_EQ(Param(db::PAR_TV_COUNT), 4u);
+  g_viewFilter = VF_TV | VF_PROGRAMS;
+  ASSERT_TRUE(OkAfter(6, CH_EDIT_ADD, [](ChannelEditForm& f) {
+    f.provider_text = "Nord";
+    f.transponder_pos = 0;
+  }));
+  EXPECT_EQ(Param(db::PAR_TV_COUNT), 5u);
+  EXPECT_EQ(Program(0).slot[ps::service_id], 0u);
+  EXPECT_EQ(Program(1).name, "Channel One");
+}
+
+TEST_F(ChannelEdit, FavouriteListsAreGainedAndLost) {
+  ASSERT_TRUE(OkAfter(0, CH_EDIT_EDIT, [](ChannelEditForm& f) {
+    f.fav[0] = false;
+    f.fav[3] = true;
+    f.fav[8] = true;
+  }));
+  std::vector<int> held;
+  for (int k = 0; k < 9; ++k) held.push_back(ChannelEditModel::IsInFavourite(0, k));
+  EXPECT_EQ(held, (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(ChannelEditModel::IsInFavourite(2, 0), 1) << "the list's other entries stay";
+}
+
+TEST_F(ChannelEdit, AProgramInAFullListIsSavedWhileANewEntryIsRefused) {
+  fixture::BlockBuilder b = Fixture();
+  std::vector<std::uint16_t> full(199, 2);
+  full[0] = 0;
+  b.set_fav(4, full, {});
+  Load(b);
+  ASSERT_TRUE(OkAfter(0, CH_EDIT_EDIT, [](ChannelEditForm& f) { f.name = "Renamed"; }));
+  EXPECT_EQ(Program(0).name, "Renamed");
+  EXPECT_TRUE(messages_.boxes.empty());
+
+  EXPECT_FALSE(OkAfter(1, CH_EDIT_EDIT, [](ChannelEditForm& f) {
+    f.name = "Stored";
+    f.fav[4] = true;
+  }));
+  ASSERT_EQ(messages_.boxes.size(), 1u);
+  EXPECT_EQ(messages_.boxes[0].text, "Error: 504->(-6)");
+  EXPECT_EQ(Program(1).name, "\x05Stored") << "the program is stored before the lists";
+  EXPECT_TRUE(model_.database_changed());
+  EXPECT_TRUE(model_.transponders().empty()) << "the lists are released";
+  model_.Cancel();
+  EXPECT_TRUE(model_.database_changed()) << "the views must follow although cancelled";
+}
+
+TEST_F(ChannelEdit, CancelWritesNothingAndReleasesTheLists) {
+  const std::vector<std::uint8_t> before = Block();
+  model_.SetProgram(0, CH_EDIT_EDIT);
+  ChannelEditForm form = model_.InitialForm();
+  form.name = "Changed";
+  form.provider_text = "Brand new";
+  form.fav[5] = true;
+  model_.Cancel();
+  EXPECT_TRUE(Block() == before);
+  EXPECT_FALSE(model_.database_changed());
+  EXPECT_TRUE(model_.satellites().empty() && model_.providers().empty() && model_.transponders().empty());
+}
+
+TEST_F(ChannelEdit, AnOkThatPassesRenewsTheChecksumAndReleasesTheLists) {
+  ASSERT_TRUE(OkAfter(2, CH_EDIT_EDIT, [](ChannelEditForm& f) { f.service_id = "7"; }));
+  const std::vector<std::uint8_t> block = Block();
+  EXPECT_EQ(fixture::le32_at(block, 8), fixture::checksum_of(block));
+  EXPECT_TRUE(model_.providers().empty());
+  EXPECT_TRUE(model_.database_changed());
+}
+
+TEST_F(ChannelEdit, AFailedReadWhileSettingUpIsReportedAndLeavesEmptyLists) {
+  model_.SetProgram(99, CH_EDIT_EDIT);
+  ASSERT_EQ(messages_.boxes.size(), 1u);
+  EXPECT_EQ(messages_.boxes[0].text, "Error: 501->(-3)");
+  EXPECT_TRUE(model_.satellites().empty());
+  const std::vector<std::uint8_t> before = Block();
+  EXPECT_FALSE(model_.Ok(model_.InitialForm())) << "no transponder to store the program on";
+  EXPECT_TRUE(Block() == before);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "ui/item_combo.h"
+
+#include "ui/wx_presenters.h"
+
+ItemCombo::ItemCombo(wxWindow* parent, const wxString& name, bool editable, int width)
+    : wxOwnerDrawnComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(width, -1), 0,
+                           nullptr, editable ? 0 : wxCB_READONLY) {
+  SetName(name);
+  if (editable) {
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+      const int n = wxOwnerDrawnComboBox::GetSelection();
+      if (n >= 0 && GetString(static_cast<unsigned>(n)) != GetValue()) GetVListBoxComboPopup()->SetSelection(-1);
+      event.Skip();
+    });
+  }
+}
+
+void ItemCombo::SetItems(const ComboItemList& list, int position) {
+  Freeze();
+  Clear();
+  wxArrayString texts;
+  texts.reserve(static_cast<std::size_t>(list.size()));
+  for (const ComboItemNode& item : list.items()) texts.push_back(ToWx(item.text));
+  if (!texts.empty()) Append(texts);
+  SelectPosition(position);
+  Thaw();
+}
+
+void ItemCombo::SelectPosition(int position) {
+  if (position >= 0 && position < static_cast<int>(GetCount())) {
+    SetSelection(position);
+  } else {
+    SetSelection(wxNOT_FOUND);
+    if (!HasFlag(wxCB_READONLY)) ChangeValue(wxEmptyString);
+  }
+}
+
+int ItemCombo::Position() const {
+  const int n = wxOwnerDrawnComboBox::GetSelection();
+  if (n < 0 || GetString(static_cast<unsigned>(n)) != GetValue()) return -1;
+  return n;
+}
+
+std::string ItemCombo::Text() const { return FromWx(GetValue()); }

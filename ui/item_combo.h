@@ -1,0 +1,25 @@
+#pragma once
+
+#include <wx/odcombo.h>
+
+#include "ui_logic/combo_items.h"
+
+// The edit dialogs' combo box for an item list. Its drop-down draws only the
+// entries in view, so a list of 1500 transponders opens at once (GTK's own
+// combo builds a widget per entry). Choosing an entry with the mouse or the
+// keyboard sends wxEVT_COMBOBOX; a selection made by code sends nothing.
+// With editable, text can be typed, and typed text that is not the chosen
+// entry's leaves the combo without a selection.
+class ItemCombo : public wxOwnerDrawnComboBox {
+ public:
+  ItemCombo(wxWindow* parent, const wxString& name, bool editable, int width);
+
+  // Replaces the entries by the list's texts and selects position (-1: none,
+  // with empty text).
+  void SetItems(const ComboItemList& list, int position);
+  // Selects an entry (or none) without an event.
+  void SelectPosition(int position);
+  // The chosen entry; -1 when none is chosen or the text was typed over.
+  int Position() const;
+  std::string Text() const;
+};
