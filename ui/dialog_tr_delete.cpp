@@ -1,34 +1,18 @@
 #include "ui/dialog_tr_delete.h"
 
 #include <wx/button.h>
-#include <wx/combobox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "ui/wx_presenters.h"
-
-namespace {
-
-wxComboBox* ReadOnlyCombo(wxWindow* parent, const char* name) {
-  auto* box = new wxComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                             wxCB_READONLY);
-  box->SetName(name);
-  return box;
-}
-
-void Fill(wxComboBox* box, const std::vector<std::string>& texts, int selection) {
-  box->Clear();
-  for (const std::string& text : texts) box->Append(ToWx(text));
-  if (selection >= 0 && selection < static_cast<int>(texts.size())) box->SetSelection(selection);
-}
-
-}  // namespace
+#include "ui/item_combo.h"
 
 CDialogTrDelete::CDialogTrDelete(wxWindow* parent, TrDeleteModel& model)
     : wxDialog(parent, wxID_ANY, "Transponder Delete"), model_(model) {
-  satellite_ = ReadOnlyCombo(this, "satellite");
+  const int combo_width = ConvertDialogToPixels(wxSize(105, 0)).x;
+  satellite_ = new ItemCombo(this, "satellite", false, combo_width);
   satellite_->Disable();
-  transponders_ = ReadOnlyCombo(this, "transponders");
+  // Typed text would not change the chosen transponder: nothing can be typed.
+  transponders_ = new ItemCombo(this, "transponders", false, combo_width);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(new wxStaticText(this, wxID_ANY, "Satellite"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
@@ -47,18 +31,18 @@ CDialogTrDelete::CDialogTrDelete(wxWindow* parent, TrDeleteModel& model)
     if (model_.Ok()) EndModal(wxID_OK);
   }, wxID_OK);
   transponders_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
-    model_.SelectTransponder(transponders_->GetSelection());
+    model_.SelectTransponder(transponders_->Position());
   });
   satellite_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
     TrDeleteForm form;
-    model_.SelectSatellite(satellite_->GetSelection(), form);
-    Fill(transponders_, form.frequencies, form.frequency_sel);
+    model_.SelectSatellite(satellite_->Position(), form);
+    transponders_->SetItems(form.frequencies, form.frequency_sel);
   });
 }
 
 void CDialogTrDelete::SetForm(const TrDeleteForm& form) {
-  Fill(satellite_, form.satellites, form.satellite_sel);
-  Fill(transponders_, form.frequencies, form.frequency_sel);
+  satellite_->SetItems(form.satellites, form.satellite_sel);
+  transponders_->SetItems(form.frequencies, form.frequency_sel);
 }
 
 void ShowTrDeleteDialog(wxWindow* parent, int transponder_row) {

@@ -4,7 +4,7 @@
 
 #include "ui_logic/tr_delete_form.h"
 
-class wxComboBox;
+class ItemCombo;
 
 // "Transponder Delete": one transponder of a satellite, with every program on
 // it, after a question.
@@ -16,8 +16,8 @@ class CDialogTrDelete : public wxDialog {
 
  private:
   TrDeleteModel& model_;
-  wxComboBox* satellite_;
-  wxComboBox* transponders_;
+  ItemCombo* satellite_;
+  ItemCombo* transponders_;
 };
 
 // Deletes a transponder of the satellite of the one at the row, preselecting

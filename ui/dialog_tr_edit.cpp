@@ -1,7 +1,6 @@
 #include "ui/dialog_tr_edit.h"
 
 #include <wx/button.h>
-#include <wx/combobox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -9,6 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include "ui/item_combo.h"
 #include "ui/wx_presenters.h"
 
 namespace {
@@ -38,12 +38,6 @@ wxSizer* Buttons(wxWindow* parent, wxButton* extra) {
   row->Add(new wxButton(parent, wxID_CANCEL, "Cancel"));
   if (extra != nullptr) row->Add(extra, 0, wxLEFT, 8);
   return row;
-}
-
-void Fill(wxComboBox* box, const std::vector<std::string>& texts, int selection) {
-  box->Clear();
-  for (const std::string& text : texts) box->Append(ToWx(text));
-  if (selection >= 0 && selection < static_cast<int>(texts.size())) box->SetSelection(selection);
 }
 
 }  // namespace
@@ -173,11 +167,9 @@ bool ShowTrEditDialog(wxWindow* parent, int value, int mode) {
 
 CDialogTrEdit_1::CDialogTrEdit_1(wxWindow* parent, TrEdit1Model& model)
     : wxDialog(parent, wxID_ANY, "Transponder edit"), model_(model), fields_(this) {
-  satellite_ = new wxComboBox(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                              wxCB_READONLY);
-  satellite_->SetName("satellite");
-  frequency_ = new wxComboBox(this, wxID_ANY);
-  frequency_->SetName("frequency");
+  const int combo_width = ConvertDialogToPixels(wxSize(112, 0)).x;
+  satellite_ = new ItemCombo(this, "satellite", false, combo_width);
+  frequency_ = new ItemCombo(this, "frequency", true, combo_width);
 
   auto* left = new wxBoxSizer(wxVERTICAL);
   left->Add(Labelled(this, "Satellite", satellite_), 0, wxEXPAND);
@@ -203,32 +195,35 @@ CDialogTrEdit_1::CDialogTrEdit_1(wxWindow* parent, TrEdit1Model& model)
   }, wxID_OK);
   satellite_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
     TrEditForm f = form();
-    model_.SelectSatellite(satellite_->GetSelection(), f);
-    SetForm(f);
+    model_.SelectSatellite(satellite_->Position(), f);
+    ShowFrequency(f);
   });
   frequency_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
     TrEditForm f = form();
-    model_.SelectFrequency(frequency_->GetSelection(), f);
-    SetForm(f);
+    model_.SelectFrequency(frequency_->Position(), f);
+    fields_.Show(f);
   });
 }
 
 void CDialogTrEdit_1::SetForm(const TrEditForm& form) {
   if (!form.caption.empty()) SetTitle(ToWx(form.caption));
-  Fill(satellite_, form.satellites, form.satellite_sel);
-  Fill(frequency_, form.frequencies, form.frequency_sel);
-  if (form.frequency_sel < 0) frequency_->SetValue(ToWx(form.frequency));
+  satellite_->SetItems(form.satellites, form.satellite_sel);
+  ShowFrequency(form);
+}
+
+void CDialogTrEdit_1::ShowFrequency(const TrEditForm& form) {
+  frequency_->SetItems(form.frequencies, form.frequency_sel);
+  if (form.frequency_sel < 0) frequency_->ChangeValue(ToWx(form.frequency));
   fields_.Show(form);
 }
 
 TrEditForm CDialogTrEdit_1::form() const {
   TrEditForm form;
   form.caption = FromWx(GetTitle());
-  for (unsigned i = 0; i < satellite_->GetCount(); ++i) form.satellites.push_back(FromWx(satellite_->GetString(i)));
-  form.satellite_sel = satellite_->GetSelection();
-  for (unsigned i = 0; i < frequency_->GetCount(); ++i) form.frequencies.push_back(FromWx(frequency_->GetString(i)));
-  form.frequency_sel = frequency_->GetSelection();
-  form.frequency = FromWx(frequency_->GetValue());
+  // The item lists stay with the model; the form names the chosen positions.
+  form.satellite_sel = satellite_->Position();
+  form.frequency_sel = frequency_->Position();
+  form.frequency = frequency_->Text();
   fields_.Read(form);
   return form;
 }

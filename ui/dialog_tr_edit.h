@@ -6,8 +6,8 @@
 
 #include "ui_logic/tr_edit_form.h"
 
+class ItemCombo;
 class wxButton;
-class wxComboBox;
 class wxRadioButton;
 class wxSizer;
 class wxTextCtrl;
@@ -61,13 +61,17 @@ class CDialogTrEdit_1 : public wxDialog {
  public:
   CDialogTrEdit_1(wxWindow* parent, TrEdit1Model& model);
 
+  // The chosen positions and the fields; the item lists stay with the model.
   TrEditForm form() const;
   void SetForm(const TrEditForm& form);
 
  private:
+  // The frequency combo and the fields, after a new satellite or on opening.
+  void ShowFrequency(const TrEditForm& form);
+
   TrEdit1Model& model_;
-  wxComboBox* satellite_;
-  wxComboBox* frequency_;
+  ItemCombo* satellite_;
+  ItemCombo* frequency_;
   TrEditControls fields_;
 };
 

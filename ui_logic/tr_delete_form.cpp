@@ -31,9 +31,9 @@ void TrDeleteModel::FreeItemLists() {
 
 TrDeleteForm TrDeleteModel::InitialForm() {
   TrDeleteForm form;
-  form.satellites = satellites_.Texts();
+  form.satellites = satellites_;
   form.satellite_sel = satellite_pos_;
-  form.frequencies = frequencies_.Texts();
+  form.frequencies = frequencies_;
   transponder_pos_ = g_trFrequency >= 0 ? frequencies_.PositionOfText(std::to_string(g_trFrequency)) : -1;
   form.frequency_sel = transponder_pos_;
   g_trFrequency = -1;
@@ -44,7 +44,7 @@ void TrDeleteModel::SelectSatellite(int position, TrDeleteForm& form) {
   satellite_pos_ = position;
   form.satellite_sel = position;
   frequencies_.Clear();
-  form.frequencies.clear();
+  form.frequencies.Clear();
   form.frequency_sel = -1;
   const std::optional<int> row = satellites_.RowAt(position);
   if (!row) return;
@@ -54,7 +54,7 @@ void TrDeleteModel::SelectSatellite(int position, TrDeleteForm& form) {
   if (!BuildFrequencyListOf(frequencies_, satellite_.slot[db::sat_slot::sat_id], std::nullopt).ok) {
     return FreeItemLists();
   }
-  form.frequencies = frequencies_.Texts();
+  form.frequencies = frequencies_;
   form.frequency_sel = 0;
 }
 

@@ -2,16 +2,15 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "database/table_ids.h"
 #include "ui_logic/combo_items.h"
 
 // The transponder delete dialog's fields as its controls show them.
 struct TrDeleteForm {
-  std::vector<std::string> satellites;  // shown, not to be changed
+  ComboItemList satellites;  // shown, not to be changed
   int satellite_sel = -1;
-  std::vector<std::string> frequencies;
+  ComboItemList frequencies;
   int frequency_sel = -1;
 };
 

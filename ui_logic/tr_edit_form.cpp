@@ -213,9 +213,9 @@ TrEditForm TrEdit1Model::InitialForm() const {
   TrEditForm form;
   form.caption = Caption(mode_);
   form.restore_enabled = false;
-  form.satellites = satellites_.Texts();
+  form.satellites = satellites_;
   form.satellite_sel = satellite_pos_;
-  form.frequencies = frequencies_.Texts();
+  form.frequencies = frequencies_;
   if (mode_ == TR_EDIT) {
     ShowRecord(working_, form);
     form.frequency_sel = frequency_pos_;
@@ -251,7 +251,7 @@ void TrEdit1Model::SelectSatellite(int position, TrEditForm& form) {
   satellite_pos_ = position;
   form.satellite_sel = position;
   frequencies_.Clear();
-  form.frequencies.clear();
+  form.frequencies.Clear();
   form.frequency_sel = -1;
   frequency_pos_ = -1;
   edited_row_.reset();
@@ -266,7 +266,7 @@ void TrEdit1Model::SelectSatellite(int position, TrEditForm& form) {
     satellites_.Clear();
     return;
   }
-  form.frequencies = frequencies_.Texts();
+  form.frequencies = frequencies_;
   if (frequencies_.empty()) return;
   if (mode_ == TR_EDIT) LoadTransponder(*frequencies_.RowAt(0), 0, form);
 }

@@ -22,9 +22,9 @@ enum : int { TR_ADD = 1, TR_EDIT = 2 };
 struct TrEditForm {
   std::string caption;
   std::string satellite;                  // the tree's dialog: the satellite, shown only
-  std::vector<std::string> satellites;    // the list's dialog: the satellite combo
+  ComboItemList satellites;               // the list's dialog: the satellite combo
   int satellite_sel = -1;
-  std::vector<std::string> frequencies;   // the list's dialog: the frequency combo
+  ComboItemList frequencies;              // the list's dialog: the frequency combo
   int frequency_sel = -1;
   std::string frequency;                  // the list's dialog: the frequency combo's text
   std::string symbol_rate;

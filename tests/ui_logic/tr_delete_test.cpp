@@ -21,9 +21,9 @@ TEST_F(TrDelete, PreselectsTheHandedFrequency) {
   g_trFrequency = 11836;
   TrDeleteModel model(1);
   const TrDeleteForm form = model.InitialForm();
-  EXPECT_EQ(form.satellites, (std::vector<std::string>{"Astra", "Hot Bird", "Lonely"}));
+  EXPECT_EQ(form.satellites.Texts(), (std::vector<std::string>{"Astra", "Hot Bird", "Lonely"}));
   EXPECT_EQ(form.satellite_sel, 0);
-  EXPECT_EQ(form.frequencies, (std::vector<std::string>{"10744", "11836"}));
+  EXPECT_EQ(form.frequencies.Texts(), (std::vector<std::string>{"10744", "11836"}));
   EXPECT_EQ(form.frequency_sel, 1);
   EXPECT_EQ(g_trFrequency, -1);
 }

@@ -221,9 +221,9 @@ TEST_F(TrEdit, AFailedSetUpIsReportedAndOkWritesNothing) {
 TEST_F(TrEdit, ListVariantOpensOnTheProgramsTransponder) {
   TrEdit1Model model(1, TR_EDIT);
   const TrEditForm form = model.InitialForm();
-  EXPECT_EQ(form.satellites, (std::vector<std::string>{"Astra", "Hot Bird", "Lonely"}));
+  EXPECT_EQ(form.satellites.Texts(), (std::vector<std::string>{"Astra", "Hot Bird", "Lonely"}));
   EXPECT_EQ(form.satellite_sel, 0);
-  EXPECT_EQ(form.frequencies, (std::vector<std::string>{"10744", "11836"}));
+  EXPECT_EQ(form.frequencies.Texts(), (std::vector<std::string>{"10744", "11836"}));
   EXPECT_EQ(form.frequency_sel, 1);
   EXPECT_EQ(form.frequency, "11836");
   EXPECT_EQ(model.edited_row(), 1);
@@ -246,7 +246,7 @@ TEST_F(TrEdit, ListVariantAfterASatelliteChangeWritesThatSatellitesTransponder) 
   TrEdit1Model model(0, TR_EDIT);
   TrEditForm form = model.InitialForm();
   model.SelectSatellite(1, form);
-  EXPECT_EQ(form.frequencies, std::vector<std::string>{"10992"});
+  EXPECT_EQ(form.frequencies.Texts(), std::vector<std::string>{"10992"});
   EXPECT_EQ(form.frequency, "10992");
   EXPECT_EQ(model.edited_row(), 2);
   form.symbol_rate = "29000";
