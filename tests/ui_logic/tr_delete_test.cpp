@@ -120,6 +120,20 @@ TEST_F(TrDelete, NoCancelAndNothingChosenDeleteNothing) {
   EXPECT_EQ(Block(), before);
 }
 
+TEST_F(TrDelete, AFailedTransponderDeleteHandsNoFrequency) {
+  g_trFrequency = 10992;
+  TrDeleteModel model(2);
+  model.InitialForm();
+  // The transponder goes behind the dialog's back: its delete now fails.
+  const db::table_record none;
+  ASSERT_EQ(g_database.EditRecord(db::TBL_PROGRAM, db::OP_DELETE, 4, none), 0);
+  ASSERT_EQ(g_database.EditRecord(db::TBL_PROGRAM, db::OP_DELETE, 2, none), 0);
+  ASSERT_EQ(g_database.EditRecord(db::TBL_TS, db::OP_DELETE, 2, none), 0);
+  EXPECT_FALSE(model.Ok()) << "the dialog stays open";
+  EXPECT_EQ(Texts().back(), "Error: 502->(-3)");
+  EXPECT_EQ(g_trFrequency, -1) << "nothing was deleted by the dialog";
+}
+
 TEST_F(TrDelete, AFailedSetUpLeavesEmptyListsAndDeletesNothing) {
   const auto before = Block();
   TrDeleteModel model(1500);
