@@ -132,14 +132,7 @@ TrEditForm TrEdit2Model::InitialForm() {
   return FormOf(working_);
 }
 
-TrEditForm TrEdit2Model::RestoredForm() const {
-  TrEditForm form = FormOf(working_);
-  if (mode_ != TR_EDIT) {
-    // The add mode has no stored values: the fields that passed a refused OK.
-    form.frequency = working_.slot[frequency] != 0 ? std::to_string(working_.slot[frequency]) : "";
-  }
-  return form;
-}
+TrEditForm TrEdit2Model::RestoredForm() const { return FormOf(working_); }
 
 bool TrEdit2Model::Ok(const TrEditForm& form) {
   if (!ready_) {

@@ -52,7 +52,7 @@ class TrEdit2Model {
 
   // The controls' first values; sets g_trFrequency to -1.
   TrEditForm InitialForm();
-  // "Restore": the controls from the working record.
+  // "Restore" (edit mode only): the controls from the working record.
   TrEditForm RestoredForm() const;
   // The OK steps: true when the transponder was stored (g_trFrequency then
   // holds its frequency); false after a refusal, which leaves the database
