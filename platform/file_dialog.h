@@ -13,6 +13,7 @@ struct FileDialogRequest {
   std::string title;          // dialog title; empty for the usual one
   std::string default_ext;    // appended when the chosen name has none ("qcf")
   std::string initial_name;   // initial file name ("*.qcf", a document title)
+  std::string initial_dir;    // the folder shown first; empty for the current one
   std::string filter;         // "Text Files (*.txt)|*.txt|All Files (*.*)|*.*"
   bool must_exist = false;    // open mode: only an existing file is accepted
 };

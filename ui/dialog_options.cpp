@@ -11,12 +11,17 @@ DialogOptions::DialogOptions(wxWindow* parent, const OptionsForm& form)
   reg->Disable();
   left->Add(reg, 0, wxALL, 7);
   open_last_ = new wxCheckBox(this, wxID_ANY, "Open last edited");
+  open_last_->SetName("open_last");
   open_last_->SetValue(form.open_last);
   left->Add(open_last_, 0, wxLEFT | wxRIGHT | wxBOTTOM, 7);
 
   auto* right = new wxBoxSizer(wxVERTICAL);
-  right->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL, 7);
-  right->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxLEFT | wxRIGHT | wxBOTTOM, 7);
+  auto* ok = new wxButton(this, wxID_OK, "OK");
+  ok->SetName("ok");
+  auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+  cancel->SetName("cancel");
+  right->Add(ok, 0, wxALL, 7);
+  right->Add(cancel, 0, wxLEFT | wxRIGHT | wxBOTTOM, 7);
 
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   top->Add(left, 1, wxEXPAND);

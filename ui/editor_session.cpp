@@ -16,14 +16,25 @@
 
 namespace {
 
-// The document manager with a recent-file list of four entries.
+// The document manager with a recent-file list of four entries that says
+// when it changed.
 class DocManager : public wxDocManager {
  public:
   DocManager() : wxDocManager(0, false) { Initialize(); }
-  wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(4); }
+  wxFileHistory* OnCreateFileHistory() override { return new RecentFiles; }
 };
 
 }  // namespace
+
+void RecentFiles::AddFileToHistory(const wxString& file) {
+  wxFileHistory::AddFileToHistory(file);
+  if (on_change) on_change();
+}
+
+void RecentFiles::RemoveFileFromHistory(size_t i) {
+  wxFileHistory::RemoveFileFromHistory(i);
+  if (on_change) on_change();
+}
 
 EditorSession::EditorSession(SessionSettings settings) : settings_(std::move(settings)) {}
 
@@ -88,6 +99,9 @@ bool EditorSession::Start(const std::vector<std::string>& args) {
     return false;
   }
   frame_->RefreshRecentFileMenu();
+  static_cast<RecentFiles*>(files)->on_change = [frame = frame_] {
+    if (frame) frame->RefreshRecentFileMenu();
+  };
   frame_->AcceptDroppedFiles();
   frame_->Show();
   frame_->Update();

@@ -2,7 +2,10 @@
 
 #include <type_traits>  // wx/weakref.h needs it first
 
+#include <wx/filehistory.h>
 #include <wx/weakref.h>
+
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -15,6 +18,15 @@
 class wxDocManager;
 class wxFileConfig;
 class wxFileHistory;
+
+// The recent-file list of four entries; on_change runs after every change.
+class RecentFiles : public wxFileHistory {
+ public:
+  RecentFiles() : wxFileHistory(4) {}
+  void AddFileToHistory(const wxString& file) override;
+  void RemoveFileFromHistory(size_t i) override;
+  std::function<void()> on_change;
+};
 
 // How a session finds its files and what it installs.
 struct SessionSettings {

@@ -46,7 +46,6 @@
 
 wxBEGIN_EVENT_TABLE(MainFrame, wxDocParentFrame)
   EVT_IDLE(MainFrame::OnIdle)
-  EVT_MENU_OPEN(MainFrame::OnMenuOpen)
   EVT_MENU(ID_APP_EXIT, MainFrame::OnExit)
   EVT_UPDATE_UI(ID_APP_EXIT, MainFrame::OnUpdateAlways)
   EVT_MENU(ID_OPTIONS, MainFrame::OnOptions)
@@ -237,7 +236,9 @@ void MainFrame::BuildStatusBar() {
 }
 
 void MainFrame::ShowTitle(const std::string& doc_title) {
-  SetTitle(ToWx(doc_title) + " - " + kWindowTitle);
+  // The title is a file name: shown as the file dialogs show names, not in
+  // the 8-bit reading of the database's own names.
+  SetTitle(PathToWx(doc_title) + " - " + kWindowTitle);
 }
 
 // ---------------------------------------------------------------------------
@@ -372,13 +373,16 @@ void MainFrame::OnConvertToText(wxCommandEvent&) {
   request.title = "Save visible channels as text";
   request.default_ext = "*.txt";
   request.initial_name = doc_->title();
+  request.initial_dir = doc_->DialogFolder();
   request.filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
   if (!DatabaseInMemory()) {
     platform::ShowMessage("Nothing to save!", platform::MB_OK);
     return;
   }
   const std::optional<std::string> chosen = platform::ShowFileDialog(request);
-  if (!chosen || !AskOverwrite(*chosen)) return;
+  if (!chosen) return;
+  doc_->NoteChosenFile(*chosen);
+  if (!AskOverwrite(*chosen)) return;
   ZelmorixView* view = GetRightPane();
   if (view == nullptr) return;
   if (view->ExportVisibleChannels(*chosen, doc_->file_name()) == kExportCannotCreate) {
@@ -430,18 +434,12 @@ void MainFrame::OnRecentFile(wxCommandEvent& event) {
     if (index < history_->GetCount() && PathFromWx(history_->GetHistoryFile(index)) == path)
       history_->RemoveFileFromHistory(index);
   }
-  RefreshRecentFileMenu();
 }
 
 void MainFrame::OnUpdateRecentFile(wxUpdateUIEvent& event) {
   // The "Recent File" placeholder of an empty list stays disabled.
   const size_t index = static_cast<size_t>(event.GetId() - ID_FILE_MRU_FIRST);
   event.Enable(history_ != nullptr && index < history_->GetCount());
-}
-
-void MainFrame::OnMenuOpen(wxMenuEvent& event) {
-  if (event.GetMenu() == file_menu_) RefreshRecentFileMenu();
-  event.Skip();
 }
 
 void MainFrame::RefreshRecentFileMenu() {
@@ -470,9 +468,13 @@ void MainFrame::AcceptDroppedFiles() { SetDropTarget(new DropTarget(this)); }
 
 void MainFrame::OnDropFiles(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
-  // Only the first file counts, and only a file on this machine.
+  // Only the first file counts, and only a regular file on this machine: a
+  // folder, a remote URL or a missing file is refused as a failed open.
   const std::string path = LocalDroppedPath(paths.front());
-  if (path.empty()) return;
+  if (path.empty()) {
+    platform::ShowMessage("Error: Open failed", platform::MB_ICONEXCLAMATION);
+    return;
+  }
   doc_->OpenDroppedFile(path);
 }
 

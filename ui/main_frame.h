@@ -44,7 +44,8 @@ class MainFrame : public wxDocParentFrame {
   void AcceptDroppedFiles();
   // Opens the first of the dropped files; see ZelmorixDoc::OpenDroppedFile.
   void OnDropFiles(const std::vector<std::string>& paths);
-  // Rebuilds the recent-file entries of the File menu.
+  // Rebuilds the recent-file entries of the File menu; the list calls it
+  // whenever it changes, so the menu has its size before it next opens.
   void RefreshRecentFileMenu();
   // Shows the document's title in the caption.
   void ShowTitle(const std::string& doc_title);
@@ -78,7 +79,6 @@ class MainFrame : public wxDocParentFrame {
   void OnNextPane(wxCommandEvent& event);
   void OnRecentFile(wxCommandEvent& event);
   void OnUpdateRecentFile(wxUpdateUIEvent& event);
-  void OnMenuOpen(wxMenuEvent& event);
 
   ZelmorixDoc* doc_;
   wxFileHistory* history_;

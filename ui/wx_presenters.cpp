@@ -44,7 +44,7 @@ std::optional<std::string> WxFileDialogPresenter::Show(const platform::FileDialo
   const wxString initial = request.initial_name.find('*') != std::string::npos
                                ? wxString()
                                : PathToWx(request.initial_name);
-  wxFileDialog dialog(parent, title, wxString(), initial, wxString::FromUTF8(request.filter), style);
+  wxFileDialog dialog(parent, title, PathToWx(request.initial_dir), initial, wxString::FromUTF8(request.filter), style);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   const std::string path = PathFromWx(dialog.GetPath());
   return request.save ? WithDefaultExtension(path, request.default_ext) : path;

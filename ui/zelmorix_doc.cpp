@@ -1,6 +1,7 @@
 #include "ui/zelmorix_doc.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -43,6 +44,11 @@ platform::FileDialogRequest DatabaseDialog(bool save) {
   request.filter = kDatabaseFilter;
   request.must_exist = !save;
   return request;
+}
+
+std::string CurrentFolder() {
+  char buffer[4096];
+  return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string("/");
 }
 
 void OpenFailed() { ShowMessage("Error: Open failed", platform::MB_ICONEXCLAMATION); }
@@ -142,8 +148,11 @@ bool ZelmorixDoc::AskSaveBeforeReplace() {
 
 bool ZelmorixDoc::FileOpen() {
   if (!AskSaveBeforeReplace()) return false;
-  const std::optional<std::string> chosen = platform::ShowFileDialog(DatabaseDialog(false));
+  platform::FileDialogRequest request = DatabaseDialog(false);
+  request.initial_dir = DialogFolder();
+  const std::optional<std::string> chosen = platform::ShowFileDialog(request);
   if (!chosen) return false;
+  NoteChosenFile(*chosen);
   if (g_database.Load(*chosen) != 0) {
     OpenFailed();
     return false;
@@ -176,7 +185,17 @@ bool ZelmorixDoc::OpenDocument(const std::string& path) {
 
 bool ZelmorixDoc::OnOpenDocument(const wxString& path) { return OpenDocument(PathFromWx(path)); }
 
-bool ZelmorixDoc::OpenDocumentFile(const std::string& path, bool ask) {
+std::string ZelmorixDoc::DialogFolder() const {
+  const std::string folder = FolderOf(m_path);
+  return folder.empty() ? m_lastChosenFolder : folder;
+}
+
+void ZelmorixDoc::NoteChosenFile(const std::string& path) { m_lastChosenFolder = FolderOf(path); }
+
+bool ZelmorixDoc::OpenDocumentFile(const std::string& given, bool ask) {
+  // Kept as an absolute path: the recent-file list and the settings file
+  // must still name this file when the editor starts in another folder.
+  const std::string path = AbsolutePath(given, CurrentFolder());
   if (ask && !SaveModified()) return false;
   if (!OpenDocument(path)) return false;
   SetFilename(PathToWx(path), false);
@@ -219,8 +238,12 @@ bool ZelmorixDoc::FileSaveAs() {
     ShowMessage("Nothing to save!", platform::MB_OK);
     return false;
   }
-  const std::optional<std::string> chosen = platform::ShowFileDialog(DatabaseDialog(true));
-  if (!chosen || !AskOverwrite(*chosen)) return false;
+  platform::FileDialogRequest request = DatabaseDialog(true);
+  request.initial_dir = DialogFolder();
+  const std::optional<std::string> chosen = platform::ShowFileDialog(request);
+  if (!chosen) return false;
+  NoteChosenFile(*chosen);
+  if (!AskOverwrite(*chosen)) return false;
   TakeNames(*chosen);
   SetDocTitle(m_title);
   if (g_database.Save(m_path) != 0) {

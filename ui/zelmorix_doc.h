@@ -73,6 +73,10 @@ class ZelmorixDoc : public wxDocument {
   bool OnOpenDocument(const wxString& path) override;
 
   void AddToRecentFileList(const std::string& path);
+  // The folder a file dialog starts in: the database's own, else the one
+  // of the file last chosen in a dialog.
+  std::string DialogFolder() const;
+  void NoteChosenFile(const std::string& path);
   void InitialUpdateViews();
 
   // Called with the new title whenever the shown title changes.
@@ -96,6 +100,7 @@ class ZelmorixDoc : public wxDocument {
   std::string m_path;
   std::string m_fileName;
   std::string m_shownTitle;
+  std::string m_lastChosenFolder;
   bool m_closing = false;
 
   wxDECLARE_EVENT_TABLE();

@@ -80,6 +80,15 @@ bool ChooseRange(ShownRange& range) {
 
 // Texts shared by every row of one build.
 struct BuildContext {
+  // A damaged database can fail the same read on every row; one box per
+  // build tells the user, the rows go on being built.
+  bool Check(int table, int result) {
+    if (result == 0) return false;
+    if (!reported) CheckResult(table, result);
+    reported = true;
+    return true;
+  }
+  bool reported = false;
   std::uint32_t tv = 0;
   // Favourite membership per program index, bit k for list k, read once per
   // build instead of once per row.
@@ -95,11 +104,11 @@ void ReadFavouriteMasks(BuildContext& ctx) {
   for (std::uint32_t k = 0; k < lists && k < static_cast<std::uint32_t>(kFavLists); ++k) {
     table_record rec;
     rec.slot[db::fav_slot::position] = 0;
-    if (CheckResult(db::TBL_FAV, g_database.GetRecord(db::TBL_FAV, k, rec))) return;
+    if (ctx.Check(db::TBL_FAV, g_database.GetRecord(db::TBL_FAV, k, rec))) return;
     const std::uint32_t count = rec.slot[db::fav_slot::count];
     for (std::uint32_t j = 0; j < count; ++j) {
       rec.slot[db::fav_slot::position] = j;
-      if (CheckResult(db::TBL_FAV, g_database.GetRecord(db::TBL_FAV, k, rec))) return;
+      if (ctx.Check(db::TBL_FAV, g_database.GetRecord(db::TBL_FAV, k, rec))) return;
       const std::uint32_t entry = rec.slot[db::fav_slot::entry];
       if (entry < ctx.fav_mask.size()) ctx.fav_mask[entry] |= static_cast<std::uint16_t>(1u << k);
     }
@@ -119,9 +128,9 @@ const char* FecText(std::uint32_t code) {
 
 // Fills the ten texts of item, whose key is still the shown position. A
 // failed read stops the filling; the texts not reached stay empty.
-void FormatItemTexts(ChannelListItem& item, const BuildContext& ctx) {
+void FormatItemTexts(ChannelListItem& item, BuildContext& ctx) {
   table_record prog;
-  if (CheckResult(db::TBL_PROGRAM,
+  if (ctx.Check(db::TBL_PROGRAM,
                   g_database.GetRecord(db::TBL_PROGRAM, static_cast<std::uint32_t>(item.program_index), prog)))
     return;
   char buf[16];
@@ -141,13 +150,13 @@ void FormatItemTexts(ChannelListItem& item, const BuildContext& ctx) {
   item.text[COL_STATUS] = status;
 
   table_record provider;
-  if (CheckResult(db::TBL_PROVIDER, g_database.GetRecord(db::TBL_PROVIDER,
+  if (ctx.Check(db::TBL_PROVIDER, g_database.GetRecord(db::TBL_PROVIDER,
                                                          prog.slot[db::program_slot::provider_index], provider)))
     return;
   item.text[COL_PROVIDER] = provider.name;
 
   table_record ts;
-  if (CheckResult(db::TBL_TS, g_database.GetRecord(db::TBL_TS, prog.slot[db::program_slot::ts_index], ts)))
+  if (ctx.Check(db::TBL_TS, g_database.GetRecord(db::TBL_TS, prog.slot[db::program_slot::ts_index], ts)))
     return;
   std::snprintf(buf, sizeof buf, "%d", static_cast<int>(ts.slot[db::ts_slot::frequency]));
   item.text[COL_FREQUENCY] = buf;
@@ -158,7 +167,7 @@ void FormatItemTexts(ChannelListItem& item, const BuildContext& ctx) {
 
   const int sat_index = g_database.FindSatelliteIndex(ts.slot[db::ts_slot::sat_id]);
   table_record sat;
-  if (CheckResult(db::TBL_SAT, sat_index < 0 ? db::RES_NOT_FOUND
+  if (ctx.Check(db::TBL_SAT, sat_index < 0 ? db::RES_NOT_FOUND
                                              : g_database.GetRecord(db::TBL_SAT,
                                                                     static_cast<std::uint32_t>(sat_index), sat)))
     return;
@@ -210,7 +219,7 @@ bool BuildChannelItems(std::vector<ChannelListItem>& items) {
     } else {
       table_record rec;
       rec.slot[db::fav_slot::position] = p;
-      if (CheckResult(db::TBL_FAV, g_database.GetRecord(db::TBL_FAV, static_cast<std::uint32_t>(range.list), rec)))
+      if (ctx.Check(db::TBL_FAV, g_database.GetRecord(db::TBL_FAV, static_cast<std::uint32_t>(range.list), rec)))
         return false;
       item.program_index = static_cast<int>(rec.slot[db::fav_slot::entry]);
     }

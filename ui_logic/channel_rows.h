@@ -36,6 +36,9 @@ struct ChannelListItem {
 // an empty result means the list shows only the placeholder. Returns false
 // when the build stopped at an error it has shown ("Unknown FAV list!" or a
 // failed read of a favourite entry); items then holds the rows made so far.
+// A failed read of a row's texts leaves the rest of that row's texts empty;
+// of all such failures only the first of a build is shown, and the other
+// rows are still built.
 bool BuildChannelItems(std::vector<ChannelListItem>& items);
 
 // "Error: %d->(%d)" with the table id and the result when result is not 0;

@@ -1,5 +1,7 @@
 #include "ui_logic/path_names.h"
 
+#include <vector>
+
 PathNames SplitPathName(const std::string& path) {
   PathNames names;
   // The extension is looked for in the file name only, so that a point in a
@@ -10,4 +12,31 @@ PathNames SplitPathName(const std::string& path) {
   if (dot != std::string::npos) names.ext = names.file_name.substr(dot + 1);
   names.title = names.file_name.substr(0, names.file_name.find('.'));
   return names;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string AbsolutePath(const std::string& path, const std::string& cwd) {
+  if (path.empty()) return path;
+  const std::string whole = path[0] == '/' ? path : cwd + "/" + path;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= whole.size()) {
+    std::size_t end = whole.find('/', start);
+    if (end == std::string::npos) end = whole.size();
+    const std::string part = whole.substr(start, end - start);
+    // ".." stays: through a symbolic link it need not name the parent of
+    // the text before it.
+    if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string result;
+  for (const std::string& part : parts) result += "/" + part;
+  return result.empty() ? std::string("/") : result;
 }

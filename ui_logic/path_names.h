@@ -15,3 +15,12 @@ struct PathNames {
 // "qcf", "my.list.qcf" and "my"; a name without any '.' gives no extension
 // and the whole name as title.
 PathNames SplitPathName(const std::string& path);
+
+// The folder of a path: the text before its last '/' ("/" for a file in the
+// root folder), or empty when the path names no folder.
+std::string FolderOf(const std::string& path);
+
+// A path as an absolute one: a relative path is taken from cwd; "." parts
+// and doubled slashes go, everything else stays (symbolic links and ".."
+// are left for the file system to resolve).
+std::string AbsolutePath(const std::string& path, const std::string& cwd);

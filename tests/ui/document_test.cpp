@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filehistory.h>
 
@@ -16,6 +17,8 @@
 #include "ui_logic/ui_state.h"
 #include "ui/wx_presenters.h"
 #include "ui/zelmorix_doc.h"
+#include "ui/zelmorix_view.h"
+#include "ui_logic/channel_rows.h"
 
 namespace {
 
@@ -344,6 +347,17 @@ TEST_F(Document, DroppedNamesThatAreNotLocalFilesAreRefused) {
   for (const Case& c : cases) EXPECT_EQ(LocalDroppedPath(c.dropped), c.local) << c.dropped;
 }
 
+TEST_F(Document, ADroppedFolderOrRemoteNameIsAFailedOpen) {
+  ASSERT_TRUE(f_.Start(one_));
+  for (const std::string& dropped : {f_.dir.path(), std::string("sftp://host/db.qcf")}) {
+    f_.messages.boxes.clear();
+    f_.frame()->OnDropFiles({dropped});
+    ASSERT_EQ(f_.messages.texts(), std::vector<std::string>{"Error: Open failed"}) << dropped;
+    EXPECT_EQ(f_.messages.boxes[0].type, platform::MB_ICONEXCLAMATION);
+    EXPECT_EQ(doc()->path(), one_);
+  }
+}
+
 TEST_F(Document, RecentFileOpenAsksAndKeepsTheClipboard) {
   ASSERT_TRUE(f_.Start());
   f_.dialogs.Choose(two_);
@@ -427,6 +441,68 @@ TEST(PathNames, SplitsExtensionFileNameAndTitle) {
     EXPECT_EQ(n.file_name, c.file_name) << c.path;
     EXPECT_EQ(n.title, c.title) << c.path;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Runs in folder for the rest of the scope.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) {
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer) != nullptr) old_ = buffer;
+    EXPECT_EQ(::chdir(folder.c_str()), 0);
+  }
+  ~InFolder() {
+    if (!old_.empty()) {
+      EXPECT_EQ(::chdir(old_.c_str()), 0);
+    }
+  }
+
+ private:
+  std::string old_;
+};
+
+TEST_F(Document, ARelativeCommandLinePathIsKeptAbsolute) {
+  InFolder here(f_.dir.path());
+  ASSERT_TRUE(f_.Start("./one.qcf"));
+  EXPECT_EQ(History(0), one_);
+  EXPECT_EQ(std::string(g_config.last_file), one_);
+  EXPECT_EQ(doc()->path(), one_);
+  EXPECT_EQ(f_.frame()->GetTitle().utf8_string(), "one.qcf - Orvel Edit");
+}
+
+TEST_F(Document, TheTitleShowsAFileNameAsTheFileSystemHasIt) {
+  const std::string accented = WriteDatabase(f_.dir.file("T\xC3\xA9l\xC3\xA9.qcf"), ui_test::SmallDatabase());
+  ASSERT_TRUE(f_.Start(accented));
+  EXPECT_EQ(f_.frame()->GetTitle().utf8_string(), "T\xC3\xA9l\xC3\xA9.qcf - Orvel Edit");
+  // The database's own names keep their 8-bit reading.
+  EXPECT_EQ(f_.frame()->GetRightPane()->ItemText(0, COL_NAME), "Channel One");
+}
+
+TEST_F(Document, FileDialogsStartInTheFolderOfTheDatabase) {
+  ASSERT_TRUE(f_.Start());
+  // Nothing in memory and nothing chosen yet: the usual folder.
+  f_.dialogs.Cancel();
+  doc()->FileOpen();
+  ASSERT_EQ(f_.dialogs.requests.size(), 1u);
+  EXPECT_EQ(f_.dialogs.requests[0].initial_dir, "");
+
+  const std::string sub = f_.dir.file("sub");
+  ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+  const std::string there = WriteDatabase(sub + "/there.qcf", SoloDatabase());
+  f_.dialogs.Choose(there);
+  ASSERT_TRUE(doc()->FileOpen());
+  f_.dialogs.Cancel();
+  doc()->FileSaveAs();
+  f_.dialogs.Cancel();
+  wxCommandEvent convert(wxEVT_MENU, ID_CONVERT_TO_TEXT);
+  f_.frame()->ProcessWindowEvent(convert);
+  ASSERT_EQ(f_.dialogs.requests.size(), 4u);
+  EXPECT_EQ(f_.dialogs.requests[2].initial_dir, sub) << "Save As";
+  EXPECT_EQ(f_.dialogs.requests[3].initial_dir, sub) << "the text export";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <wx/modalhook.h>
 
 #include "tests/ui/ui_test_support.h"
+#include "tests/ui/user_input.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ class FailOnModal : public wxModalDialogHook {
   int Enter(wxDialog* dialog) override {
     const int scripted = ui_test::RunModalScript(dialog);
     if (scripted != wxID_NONE) return scripted;
+    // The input tests show real dialogs and answer them with X input.
+    if (ui_test::RealModalsAllowed()) return wxID_NONE;
     ADD_FAILURE() << "unexpected modal dialog: " << dialog->GetTitle().utf8_string();
     return wxID_CANCEL;
   }

@@ -69,6 +69,11 @@ SessionFixture::~SessionFixture() {
   ResetGlobals();
 }
 
+void SessionFixture::UseRealDialogs() {
+  platform::SetMessagePresenter(&real_messages_);
+  platform::SetFileDialogPresenter(&real_dialogs_);
+}
+
 bool SessionFixture::Start(const std::string& path) {
   SessionSettings settings;
   settings.document.config_path = config_path;

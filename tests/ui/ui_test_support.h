@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "tests/ui_logic/logic_test_support.h"
 #include "ui/editor_session.h"
+#include "ui/wx_presenters.h"
 
 class wxDialog;
 
@@ -74,12 +75,18 @@ class SessionFixture {
   MainFrame* frame() { return session_->frame(); }
   ZelmorixDoc* doc() { return session_->document(); }
 
+  // From now on message boxes and file dialogs are the program's real
+  // ones, answered by the test through X input.
+  void UseRealDialogs();
+
   ScratchDir dir;
   ScriptedMessages messages;
   ScriptedFileDialogs dialogs;
   std::string config_path;
 
  private:
+  WxMessagePresenter real_messages_;
+  WxFileDialogPresenter real_dialogs_;
   std::unique_ptr<EditorSession> session_;
 };
 

@@ -1,0 +1,389 @@
+#include "tests/ui/user_input.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+#include <wx/treectrl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+extern char** environ;
+
+namespace ui_test {
+
+namespace {
+
+std::atomic<bool> g_realModals{false};
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The middle of a GTK widget on the screen, or (-1, -1) while it is not
+// mapped.
+wxPoint WidgetCentre(GtkWidget* widget) {
+  if (widget == nullptr || !gtk_widget_get_mapped(widget)) return {-1, -1};
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  int x = 0, y = 0;
+  if (!gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y)) return {-1, -1};
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+  GtkAllocation a;
+  gtk_widget_get_allocation(widget, &a);
+  return {ox + x + a.width / 2, oy + y + a.height / 2};
+}
+
+wxString Plain(const wxString& label) { return wxMenuItem::GetLabelText(label); }
+
+wxWindow* FindNamedIn(wxWindow* window, const wxString& name) {
+  if (window->GetName() == name && window->IsShownOnScreen()) return window;
+  for (wxWindow* child : window->GetChildren()) {
+    if (wxWindow* found = FindNamedIn(child, name)) return found;
+  }
+  return nullptr;
+}
+
+// The GTK menu items of the popup menus on the screen now.
+void CollectMenuItems(GtkWidget* widget, std::vector<GtkWidget*>& items) {
+  if (GTK_IS_MENU_ITEM(widget)) items.push_back(widget);
+  if (GTK_IS_CONTAINER(widget)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* c = children; c != nullptr; c = c->next) CollectMenuItems(GTK_WIDGET(c->data), items);
+    g_list_free(children);
+  }
+}
+
+// The text a menu item shows (a stock item's label widget holds its shown
+// text; the item's own label is then the stock name).
+std::string MenuItemText(GtkWidget* item) {
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
+  if (child == nullptr || !GTK_IS_LABEL(child)) return {};
+  const char* text = gtk_label_get_text(GTK_LABEL(child));
+  return text != nullptr ? text : "";
+}
+
+}  // namespace
+
+bool RealModalsAllowed() { return g_realModals; }
+
+void User::Post(std::function<void()> fn) { wxTheApp->CallAfter(std::move(fn)); }
+
+void User::Hung() {
+  std::fprintf(stderr, "the user-interface thread did not answer for 30 s\n");
+  std::abort();
+}
+
+void User::Run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>("xdotool"));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) {
+    ADD_FAILURE() << "cannot run xdotool";
+    return;
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ADD_FAILURE() << "xdotool failed: " << args.at(0);
+  if (std::getenv("KVX_TRACE_INPUT")) std::fprintf(stderr, "%ld xdotool %s\n", (long)(std::chrono::steady_clock::now().time_since_epoch().count() / 1000000), args.at(0).c_str());
+  // The server delivers the events; give the program a moment to read them.
+  Pause(40);
+}
+
+bool User::WaitFor(const std::function<bool()>& cond, const std::string& what, int timeout_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (true) {
+    if (OnUi([&cond] { return cond(); })) return true;
+    if (std::chrono::steady_clock::now() > end) {
+      ADD_FAILURE() << "timed out waiting for: " << what;
+      return false;
+    }
+    Pause(20);
+  }
+}
+
+void User::Settle() {
+  Pause(60);
+  OnUi([] { wxTheApp->ProcessIdle(); });
+  OnUi([] {});
+}
+
+void User::MoveTo(wxPoint p) { // No --sync: xdotool then waits for a motion that never comes when the
+  // pointer already stands there.
+  Run({"mousemove", std::to_string(p.x), std::to_string(p.y)}); }
+
+void User::Click(wxPoint p, int button) {
+  MoveTo(p);
+  Run({"click", std::to_string(button)});
+  Settle();
+}
+
+void User::DoubleClick(wxPoint p) {
+  MoveTo(p);
+  Run({"click", "--repeat", "2", "--delay", "80", "1"});
+  Settle();
+}
+
+void User::Drag(wxPoint from, wxPoint to, int button) {
+  MoveTo(from);
+  Run({"mousedown", std::to_string(button)});
+  const int steps = 8;
+  for (int i = 1; i <= steps; ++i) {
+    MoveTo({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+  }
+  Settle();
+  Run({"mouseup", std::to_string(button)});
+  Settle();
+}
+
+void User::Key(const std::string& keys) {
+  Run({"key", "--clearmodifiers", keys});
+  Settle();
+}
+
+void User::WithKeysDown(const std::vector<std::string>& keys, const std::function<void()>& fn) {
+  for (const std::string& k : keys) Run({"keydown", k});
+  fn();
+  for (const std::string& k : keys) Run({"keyup", k});
+  Settle();
+}
+
+void User::Type(const std::string& text) {
+  Run({"type", "--delay", "8", text});
+  Settle();
+}
+
+wxPoint User::TreeItemPoint(wxTreeCtrl* tree, const std::vector<std::string>& path) {
+  wxPoint point(-1, -1);
+  for (std::size_t depth = 0; depth < path.size(); ++depth) {
+    const bool last = depth + 1 == path.size();
+    // Find the item and, on the way down, whether its branch is open.
+    struct Found {
+      bool ok = false;
+      bool expanded = false;
+      wxPoint text{-1, -1};
+      wxPoint button{-1, -1};
+    };
+    const Found found = OnUi([&] {
+      Found f;
+      wxTreeItemId item = tree->GetRootItem();
+      for (std::size_t d = 0; d <= depth && item.IsOk(); ++d) {
+        wxTreeItemIdValue cookie;
+        wxTreeItemId match;
+        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie)) {
+          if (tree->GetItemText(c).utf8_string() == path[d]) {
+            match = c;
+            break;
+          }
+        }
+        item = match;
+      }
+      if (!item.IsOk()) return f;
+      f.ok = true;
+      f.expanded = tree->IsExpanded(item);
+      tree->ScrollTo(item);
+      wxRect rect;
+      if (!tree->GetBoundingRect(item, rect, true)) return f;
+      const int y = rect.y + rect.height / 2;
+      f.text = tree->ClientToScreen(wxPoint(rect.x + rect.width / 2, y));
+      // The branch button lies left of the text.
+      for (int x = rect.x - 1; x >= 0; --x) {
+        int flags = 0;
+        if (tree->HitTest(wxPoint(x, y), flags) == item && (flags & wxTREE_HITTEST_ONITEMBUTTON)) {
+          f.button = tree->ClientToScreen(wxPoint(x, y));
+          break;
+        }
+      }
+      return f;
+    });
+    if (!found.ok) {
+      ADD_FAILURE() << "no tree item " << path[depth];
+      return {-1, -1};
+    }
+    if (last) {
+      point = found.text;
+    } else if (!found.expanded) {
+      if (found.button.x < 0) {
+        ADD_FAILURE() << "tree item " << path[depth] << " has no button";
+        return {-1, -1};
+      }
+      Click(found.button);
+    }
+  }
+  return point;
+}
+
+void User::ClickTreeItem(wxTreeCtrl* tree, const std::vector<std::string>& path, int button) {
+  const wxPoint p = TreeItemPoint(tree, path);
+  if (p.x >= 0) Click(p, button);
+}
+
+wxPoint User::ListRowPoint(wxListCtrl* list, int row) {
+  const wxPoint p = OnUi([&] {
+    list->EnsureVisible(row);
+    list->Update();
+    wxRect rect;
+    if (!list->GetItemRect(row, rect, wxLIST_RECT_BOUNDS)) return wxPoint(-1, -1);
+    const wxPoint inside(rect.x + 12, rect.y + rect.height / 2);
+    if (!wxRect(list->GetClientSize()).Contains(inside)) return wxPoint(-1, -1);
+    return list->ClientToScreen(inside);
+  });
+  if (p.x < 0) ADD_FAILURE() << "list row " << row << " is not on the screen";
+  return p;
+}
+
+void User::ClickListRow(wxListCtrl* list, int row, int button) {
+  const wxPoint p = ListRowPoint(list, row);
+  if (p.x >= 0) Click(p, button);
+}
+
+void User::ClickTool(wxToolBar* bar, int id) {
+  const wxPoint p = OnUi([&] {
+    const int pos = bar->GetToolPos(id);
+    if (pos < 0 || !bar->IsShownOnScreen()) return wxPoint(-1, -1);
+    GtkToolItem* item = gtk_toolbar_get_nth_item(bar->GTKGetToolbar(), pos);
+    return WidgetCentre(GTK_WIDGET(item));
+  });
+  if (p.x < 0) {
+    ADD_FAILURE() << "toolbar button " << id << " is not on the screen";
+    return;
+  }
+  Click(p);
+}
+
+void User::ChooseMenu(wxFrame* frame, const std::string& title, const std::string& item) {
+  const wxPoint head = OnUi([&] {
+    wxMenuBar* bar = frame->GetMenuBar();
+    for (size_t i = 0; bar != nullptr && i < bar->GetMenuCount(); ++i) {
+      if (Plain(bar->GetMenuLabel(i)).utf8_string() == title) return WidgetCentre(bar->GetMenu(i)->m_owner);
+    }
+    return wxPoint(-1, -1);
+  });
+  if (head.x < 0) {
+    ADD_FAILURE() << "no menu " << title;
+    return;
+  }
+  Click(head);
+  ChoosePopupItem(item);
+}
+
+void User::ChoosePopupItem(const std::string& item) {
+  wxPoint p(-1, -1);
+  WaitFor([&] {
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t != nullptr; t = t->next) {
+      GtkWidget* top = GTK_WIDGET(t->data);
+      if (!gtk_widget_get_mapped(top) || gtk_window_get_window_type(GTK_WINDOW(top)) != GTK_WINDOW_POPUP) continue;
+      std::vector<GtkWidget*> items;
+      CollectMenuItems(top, items);
+      for (GtkWidget* w : items) {
+        if (MenuItemText(w) == item) p = WidgetCentre(w);
+      }
+    }
+    g_list_free(tops);
+    return p.x >= 0;
+  }, "menu item " + item);
+  if (p.x < 0) {
+    // Say what was on the screen instead.
+    const std::string shown = OnUi([] {
+      std::string all;
+      GList* tops = gtk_window_list_toplevels();
+      for (GList* t = tops; t != nullptr; t = t->next) {
+        GtkWidget* top = GTK_WIDGET(t->data);
+        if (!gtk_widget_get_mapped(top)) continue;
+        std::vector<GtkWidget*> items;
+        CollectMenuItems(top, items);
+        for (GtkWidget* w : items) all += "[" + MenuItemText(w) + "]";
+      }
+      g_list_free(tops);
+      return all;
+    });
+    ADD_FAILURE() << "menu items on the screen: " << shown;
+  }
+  if (p.x >= 0) Click(p);
+}
+
+void User::WaitForFileDialog() {
+  WaitFor([] {
+    bool shown = false;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t != nullptr; t = t->next) {
+      if (GTK_IS_FILE_CHOOSER_DIALOG(t->data) && gtk_widget_get_mapped(GTK_WIDGET(t->data))) shown = true;
+    }
+    g_list_free(tops);
+    return shown;
+  }, "the file dialog");
+  Settle();
+}
+
+wxWindow* User::FindNamed(const std::string& name) {
+  return OnUi([&]() -> wxWindow* {
+    for (wxWindow* top : wxTopLevelWindows) {
+      if (wxWindow* w = FindNamedIn(top, wxString::FromUTF8(name))) return w;
+    }
+    return nullptr;
+  });
+}
+
+wxPoint User::CentreOf(wxWindow* window) {
+  return OnUi([&] {
+    const wxSize size = window->GetClientSize();
+    return window->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+  });
+}
+
+void User::ClickNamed(const std::string& name) {
+  wxWindow* w = nullptr;
+  WaitFor([&] {
+    for (wxWindow* top : wxTopLevelWindows) {
+      if ((w = FindNamedIn(top, wxString::FromUTF8(name))) != nullptr) return true;
+    }
+    return false;
+  }, "a window named " + name);
+  if (w != nullptr) Click(CentreOf(w));
+}
+
+void RunAsUser(const std::function<void(User&)>& script) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the input tests need an X server";
+  g_realModals = true;
+  wxEventLoop loop;
+  std::atomic<bool> done{false};
+  std::thread user([&] {
+    User u;
+    script(u);
+    done = true;
+    wxTheApp->CallAfter([&loop] {
+      // A dialog the script left open ends with Cancel, so the loop can end.
+      for (wxWindow* top : wxTopLevelWindows) {
+        if (auto* dialog = wxDynamicCast(top, wxDialog); dialog != nullptr && dialog->IsModal()) {
+          ADD_FAILURE() << "a dialog was left open: " << dialog->GetTitle().utf8_string();
+          dialog->EndModal(wxID_CANCEL);
+        }
+      }
+      loop.ScheduleExit();
+    });
+    wxWakeUpIdle();
+  });
+  loop.Run();
+  user.join();
+  g_realModals = false;
+  // Whatever the last actions left queued is handled before the test reads.
+  wxTheApp->ProcessPendingEvents();
+  (void)done;
+}
+
+}  // namespace ui_test

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <wx/gdicmn.h>
+#include <wx/thread.h>
+
+class wxFrame;
+class wxListCtrl;
+class wxToolBar;
+class wxTreeCtrl;
+class wxWindow;
+
+namespace ui_test {
+
+// A user at the keyboard and the mouse. Every action goes through the X
+// server (xdotool sends real X events), so routing, enabling, focus and
+// sensitivity all take part as they do for a person; nothing calls a handler
+// directly. The user runs on a thread of its own while the user-interface
+// thread runs the event loop, so menus, modal dialogs and the file dialog
+// open and close as they would in the program. What the user sees is read
+// on the user-interface thread through OnUi.
+class User {
+ public:
+  // Runs fn on the user-interface thread and returns its result (at once
+  // when called there, as from a condition of WaitFor).
+  template <class F>
+  auto OnUi(F fn) -> decltype(fn());
+
+  // Waits until cond, read on the user-interface thread, holds; a failure
+  // naming what when it does not within timeout_ms.
+  bool WaitFor(const std::function<bool()>& cond, const std::string& what, int timeout_ms = 5000);
+  // Lets the user-interface thread run its queued events and an idle pass.
+  void Settle();
+
+  // Mouse actions at screen positions.
+  void MoveTo(wxPoint screen);
+  void Click(wxPoint screen, int button = 1);
+  void DoubleClick(wxPoint screen);
+  // Presses a button at from, moves to to in steps, releases it there.
+  void Drag(wxPoint from, wxPoint to, int button = 1);
+
+  // Keys in xdotool's names ("ctrl+s", "Return", "shift+F10", "Escape").
+  void Key(const std::string& keys);
+  // Holds keys (xdotool names) while fn runs: Ctrl or Shift with a click.
+  void WithKeysDown(const std::vector<std::string>& keys, const std::function<void()>& fn);
+  // Types text into the focused field.
+  void Type(const std::string& text);
+
+  // Clicks a tree item given by its texts from a root down ("Satellites",
+  // "Astra", "10744"), opening the branches on the way with their buttons.
+  void ClickTreeItem(wxTreeCtrl* tree, const std::vector<std::string>& path, int button = 1);
+  // The screen point in the middle of a tree item's text.
+  wxPoint TreeItemPoint(wxTreeCtrl* tree, const std::vector<std::string>& path);
+  // Clicks a row of a list (scrolled into view first), in its first column.
+  void ClickListRow(wxListCtrl* list, int row, int button = 1);
+  wxPoint ListRowPoint(wxListCtrl* list, int row);
+  // Clicks a toolbar button.
+  void ClickTool(wxToolBar* bar, int id);
+  // Opens a menu of the frame's menu bar by its title and clicks the item
+  // with the label (mnemonics and accelerators left out: "Open...").
+  void ChooseMenu(wxFrame* frame, const std::string& title, const std::string& item);
+  // Clicks an item of the popup menu that is open now (a context menu).
+  void ChoosePopupItem(const std::string& item);
+  // Waits until GTK's file dialog is on the screen and ready for keys.
+  void WaitForFileDialog();
+  // Clicks a control of the window named with SetName, searched among all
+  // top-level windows (dialogs included).
+  void ClickNamed(const std::string& name);
+  // A window named with SetName in any top-level window, or null.
+  wxWindow* FindNamed(const std::string& name);
+  // The screen point in the middle of a window.
+  wxPoint CentreOf(wxWindow* window);
+
+ private:
+  void Run(const std::vector<std::string>& args);
+  void Post(std::function<void()> fn);
+  // Ends the test program when the user-interface thread stops answering:
+  // a hung window would otherwise hang the whole run.
+  static void Hung();
+};
+
+// Runs script as the user while this thread, the user-interface thread,
+// runs the event loop; returns when the script has ended. Real modal dialogs
+// are shown meanwhile (the test program's hook lets them through), and any
+// still open at the end are closed with Cancel.
+void RunAsUser(const std::function<void(User&)>& script);
+
+// Whether real modal dialogs may be shown now (inside RunAsUser).
+bool RealModalsAllowed();
+
+template <class F>
+auto User::OnUi(F fn) -> decltype(fn()) {
+  using R = decltype(fn());
+  if (wxThread::IsMain()) return fn();
+  auto task = std::make_shared<std::packaged_task<R()>>(std::move(fn));
+  std::future<R> result = task->get_future();
+  Post([task] { (*task)(); });
+  if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready) Hung();
+  return result.get();
+}
+
+}  // namespace ui_test
