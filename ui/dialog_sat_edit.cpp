@@ -53,6 +53,7 @@ wxChoice* Choice(wxWindow* parent, const char* name, const char* const* texts, s
 
 CDialogSatEdit::CDialogSatEdit(wxWindow* parent, SatEditModel& model)
     : wxDialog(parent, wxID_ANY, "Satellite edit"), model_(model) {
+  SetName("sat_edit");
   name_ = new wxTextCtrl(this, wxID_ANY);
   name_->SetName("name");
   degree_ = new wxTextCtrl(this, wxID_ANY);
@@ -90,9 +91,12 @@ CDialogSatEdit::CDialogSatEdit(wxWindow* parent, SatEditModel& model)
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   auto* ok = new wxButton(this, wxID_OK, "OK");
+  ok->SetName("ok");
   ok->SetDefault();
   buttons->Add(ok, 0, wxRIGHT, 8);
-  buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxRIGHT, 8);
+  auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+  cancel->SetName("cancel");
+  buttons->Add(cancel, 0, wxRIGHT, 8);
   auto* defaults = new wxButton(this, ID_DEFAULT, "Default");
   defaults->SetName("default");
   buttons->Add(defaults);

@@ -8,6 +8,7 @@
 
 CDialogTrDelete::CDialogTrDelete(wxWindow* parent, TrDeleteModel& model)
     : wxDialog(parent, wxID_ANY, "Transponder Delete"), model_(model) {
+  SetName("tr_delete");
   const int combo_width = ConvertDialogToPixels(wxSize(105, 0)).x;
   satellite_ = new ItemCombo(this, "satellite", false, combo_width);
   satellite_->Disable();
@@ -21,9 +22,12 @@ CDialogTrDelete::CDialogTrDelete(wxWindow* parent, TrDeleteModel& model)
   top->Add(transponders_, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   auto* ok = new wxButton(this, wxID_OK, "OK");
+  ok->SetName("ok");
   ok->SetDefault();
   buttons->Add(ok, 0, wxRIGHT, 8);
-  buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
+  auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+  cancel->SetName("cancel");
+  buttons->Add(cancel);
   top->Add(buttons, 0, wxALL, 8);
   SetSizerAndFit(top);
 

@@ -33,9 +33,12 @@ wxSizer* Labelled(wxWindow* parent, const char* label, wxWindow* control) {
 wxSizer* Buttons(wxWindow* parent, wxButton* extra) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   auto* ok = new wxButton(parent, wxID_OK, "OK");
+  ok->SetName("ok");
   ok->SetDefault();
   row->Add(ok, 0, wxRIGHT, 8);
-  row->Add(new wxButton(parent, wxID_CANCEL, "Cancel"));
+  auto* cancel = new wxButton(parent, wxID_CANCEL, "Cancel");
+  cancel->SetName("cancel");
+  row->Add(cancel);
   if (extra != nullptr) row->Add(extra, 0, wxLEFT, 8);
   return row;
 }
@@ -108,6 +111,7 @@ void TrEditControls::Read(TrEditForm& form) const {
 
 CDialogTrEdit_2::CDialogTrEdit_2(wxWindow* parent, TrEdit2Model& model)
     : wxDialog(parent, wxID_ANY, "Transponder edit"), model_(model), fields_(this) {
+  SetName("tr_edit");
   satellite_ = new wxTextCtrl(this, wxID_ANY);
   satellite_->SetName("satellite");
   satellite_->Disable();
@@ -167,6 +171,7 @@ bool ShowTrEditDialog(wxWindow* parent, int value, int mode) {
 
 CDialogTrEdit_1::CDialogTrEdit_1(wxWindow* parent, TrEdit1Model& model)
     : wxDialog(parent, wxID_ANY, "Transponder edit"), model_(model), fields_(this) {
+  SetName("tr_edit_list");
   const int combo_width = ConvertDialogToPixels(wxSize(112, 0)).x;
   satellite_ = new ItemCombo(this, "satellite", false, combo_width);
   frequency_ = new ItemCombo(this, "frequency", true, combo_width);

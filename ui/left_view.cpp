@@ -43,6 +43,15 @@ LeftView::LeftView(wxWindow* parent)
   tree_->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &LeftView::OnBeginLabelEdit, this);
   tree_->Bind(wxEVT_TREE_END_LABEL_EDIT, &LeftView::OnEndLabelEdit, this);
   tree_->Bind(wxEVT_TREE_ITEM_GETTOOLTIP, &LeftView::OnGetToolTip, this);
+  // F2 edits the selected item's label, as in the native tree of other systems.
+  tree_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    const wxTreeItemId item = tree_->GetSelection();
+    if (event.GetKeyCode() == WXK_F2 && !event.HasAnyModifiers() && item.IsOk()) {
+      tree_->EditLabel(item);
+      return;
+    }
+    event.Skip();
+  });
   tree_->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
     if (wxDocManager* manager = GetDocumentManager()) manager->ActivateView(this);
     event.Skip();
