@@ -131,7 +131,7 @@ TEST_F(TreeInput, AddingUnderEmptyAndDeletingATransponderWithItsPrograms) {
     u.ClickNamed("ok");
     WaitClosed(u, "tr_edit");
     EXPECT_EQ(Children(u, {"Satellites", "Lonely"}), Texts{"12000"});
-    EXPECT_GE(g_database.FindTransponder(3, 12000), 0);
+    EXPECT_GE(u.OnUi([] { return g_database.FindTransponder(3, 12000); }), 0);
 
     f_.messages.Answer(platform::IDYES);
     u.ClickTreeItem(tree_, {"Satellites", "Astra", "10744"}, 3);
@@ -208,6 +208,31 @@ TEST_F(TreeInput, RenamingARootIsRefused) {
     EXPECT_EQ(u.OnUi([&] { return tree_->GetEditControl() == nullptr; }), true);
   });
   EXPECT_EQ(f_.messages.boxes.at(0).text, "You cannot change name of this tree element.");
+}
+
+TEST_F(TreeInput, ADoubleClickOnASatelliteEditsItWithThePredefinedValues) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Astra"});
+    u.DoubleClick(u.TreeItemPoint(tree_, {"Satellites", "Astra"}));
+    u.WaitFor([&] { return u.FindNamed("sat_edit") != nullptr; }, "the satellite dialog");
+    Fill(u, "name", "Hotbird 1-5");
+    u.ClickNamed("default");
+    EXPECT_EQ(u.OnUi([&] { return FromWx(static_cast<wxTextCtrl*>(u.FindNamed("degree"))->GetValue()); }),
+              "13,0");
+    u.ClickNamed("ok");
+    u.WaitFor([&] { return u.FindNamed("sat_edit") == nullptr; }, "the dialog closed");
+    EXPECT_EQ(Children(u, {"Satellites"}), (Texts{"Hotbird 1-5", "Hot Bird", "Lonely"}));
+    EXPECT_EQ(Column(u, COL_SATELLITE), (Texts(3, "Hotbird 1-5")));
+    EXPECT_TRUE(Modified(u));
+    const db::table_record rec = u.OnUi([] {
+      db::table_record r;
+      g_database.GetRecord(db::TBL_SAT, 0, r);
+      return r;
+    });
+    EXPECT_EQ(rec.slot[db::sat_slot::position], 130u) << "the predefined position was stored";
+  });
+  EXPECT_EQ(f_.messages.boxes.size(), 0u);
+  EXPECT_EQ(g_database.FindSatelliteByName("Hotbird 1-5"), 1);
 }
 
 TEST_F(TreeInput, RestingOnATransponderShowsItsTip) {
