@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "ui/dialog_buttons.h"
 #include "ui/wx_presenters.h"
 
 namespace {
@@ -89,17 +90,10 @@ CDialogSatEdit::CDialogSatEdit(wxWindow* parent, SatEditModel& model)
   label("Tone 22 kHz:");
   grid->Add(tone_, 1, wxEXPAND);
 
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto* ok = new wxButton(this, wxID_OK, "OK");
-  ok->SetName("ok");
-  ok->SetDefault();
-  buttons->Add(ok, 0, wxRIGHT, 8);
-  auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
-  cancel->SetName("cancel");
-  buttons->Add(cancel, 0, wxRIGHT, 8);
+  wxBoxSizer* buttons = OkCancelRow(this);
   auto* defaults = new wxButton(this, ID_DEFAULT, "Default");
   defaults->SetName("default");
-  buttons->Add(defaults);
+  buttons->Add(defaults, 0, wxLEFT, 8);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(grid, 0, wxEXPAND | wxALL, 8);

@@ -1,9 +1,9 @@
 #include "ui/dialog_tr_delete.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "ui/dialog_buttons.h"
 #include "ui/item_combo.h"
 
 CDialogTrDelete::CDialogTrDelete(wxWindow* parent, TrDeleteModel& model)
@@ -20,15 +20,7 @@ CDialogTrDelete::CDialogTrDelete(wxWindow* parent, TrDeleteModel& model)
   top->Add(satellite_, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   top->Add(new wxStaticText(this, wxID_ANY, "Transponders"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
   top->Add(transponders_, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto* ok = new wxButton(this, wxID_OK, "OK");
-  ok->SetName("ok");
-  ok->SetDefault();
-  buttons->Add(ok, 0, wxRIGHT, 8);
-  auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
-  cancel->SetName("cancel");
-  buttons->Add(cancel);
-  top->Add(buttons, 0, wxALL, 8);
+  top->Add(OkCancelRow(this), 0, wxALL, 8);
   SetSizerAndFit(top);
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {

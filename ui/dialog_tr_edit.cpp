@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include "ui/dialog_buttons.h"
 #include "ui/item_combo.h"
 #include "ui/wx_presenters.h"
 
@@ -31,14 +32,7 @@ wxSizer* Labelled(wxWindow* parent, const char* label, wxWindow* control) {
 }
 
 wxSizer* Buttons(wxWindow* parent, wxButton* extra) {
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  auto* ok = new wxButton(parent, wxID_OK, "OK");
-  ok->SetName("ok");
-  ok->SetDefault();
-  row->Add(ok, 0, wxRIGHT, 8);
-  auto* cancel = new wxButton(parent, wxID_CANCEL, "Cancel");
-  cancel->SetName("cancel");
-  row->Add(cancel);
+  wxBoxSizer* row = OkCancelRow(parent);
   if (extra != nullptr) row->Add(extra, 0, wxLEFT, 8);
   return row;
 }
