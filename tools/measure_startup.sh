@@ -24,13 +24,37 @@ for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 cd "$WORK"
 # Fonts are cached once, as in a user's home after the first start.
 HOME="$WORK" fc-cache >/dev/null 2>&1 || true
-for run in 1 2 3 4 5; do
+# Milliseconds from starting a program until a window with the title stands
+# on the screen; the program is ended afterwards.
+time_to_window() {
+  local title=$1
+  shift
+  local start end app
   start=$(date +%s%N)
-  HOME="$WORK" XDG_DATA_HOME="$WORK/share" "$BUILD/ui/kvx7300edit" "$WORK/full.qcf" &
+  HOME="$WORK" XDG_DATA_HOME="$WORK/share" "$@" &
   app=$!
-  until xwininfo -root -tree 2>/dev/null | grep -q '"full.qcf - Orvel Edit"'; do sleep 0.005; done
+  until xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\""; do
+    if ! kill -0 "$app" 2>/dev/null; then
+      echo "$1 ended before its window appeared" >&2
+      exit 1
+    fi
+    sleep 0.005
+  done
   end=$(date +%s%N)
-  echo "run $run: $(((end - start) / 1000000)) ms to the window"
   kill "$app"
   wait "$app" 2>/dev/null || true
+  echo $(((end - start) / 1000000))
+}
+
+# The editor and a bare wx frame, alternately, so both meet the same load.
+editor_total=0
+bare_total=0
+for run in 1 2 3 4 5; do
+  editor=$(time_to_window "full.qcf - Orvel Edit" "$BUILD/ui/kvx7300edit" "$WORK/full.qcf")
+  bare=$(time_to_window "bare frame" "$BUILD/ui/bare_wx_frame" "bare frame")
+  echo "run $run: editor $editor ms, bare wx frame $bare ms"
+  editor_total=$((editor_total + editor))
+  bare_total=$((bare_total + bare))
 done
+echo "mean: editor $((editor_total / 5)) ms, bare wx frame $((bare_total / 5)) ms," \
+  "ratio $(awk "BEGIN { printf \"%.2f\", $editor_total / $bare_total }")"

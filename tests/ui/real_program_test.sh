@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The editor's own executable driven through the X server as a user drives
+# it: started on a database from the command line, Ctrl+S writes the
+# database, and File > Exit from the keyboard ends the program.
+# Usage: real_program_test.sh KVX7300EDIT MAKE_SAMPLE_DB (under xvfb-run).
+set -euo pipefail
+EDITOR=$1
+MAKE_DB=$2
+WORK=$(mktemp -d)
+APP=
+cleanup() {
+  [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+"$MAKE_DB" "$WORK/db.qcf" >/dev/null
+cd "$WORK"
+HOME="$WORK" XDG_DATA_HOME="$WORK/share" "$EDITOR" "$WORK/db.qcf" &
+APP=$!
+window=$(timeout 20 xdotool search --sync --name '^db\.qcf - Orvel Edit$' | head -n 1) ||
+  fail "no window titled 'db.qcf - Orvel Edit'"
+
+# Over the window the keys reach it (no window manager runs here).
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+sleep 0.3
+
+save() {
+  : >"$WORK/db.qcf"
+  xdotool key ctrl+s
+  for _ in $(seq 100); do
+    [ -s "$WORK/db.qcf" ] && return 0
+    sleep 0.05
+  done
+  fail "Ctrl+S wrote nothing"
+}
+save
+cp "$WORK/db.qcf" "$WORK/first.qcf"
+save
+cmp -s "$WORK/db.qcf" "$WORK/first.qcf" || fail "a second Ctrl+S wrote other bytes"
+
+# F10 opens the File menu; Up wraps round to its last item, Exit.
+xdotool key F10
+sleep 0.3
+xdotool key Up
+sleep 0.2
+xdotool key Return
+for _ in $(seq 100); do
+  if ! kill -0 "$APP" 2>/dev/null; then
+    wait "$APP" || fail "the program ended with status $?"
+    APP=
+    [ -s "$WORK/KVX7300Edit.cfg" ] || fail "no settings file written at the end"
+    echo "the program saved and ended as asked"
+    exit 0
+  fi
+  sleep 0.05
+done
+fail "File > Exit did not end the program"
