@@ -168,8 +168,9 @@ TEST_F(Input, FileOpenThroughTheFileDialogOpensAnotherDatabase) {
     u.Key("Return");
     u.WaitFor([&] { return frame_->GetTitle() == "other.qcf - Orvel Edit"; }, "the new title");
     EXPECT_EQ(Names(u), (Rows{"Only One"}));
-    EXPECT_EQ(u.OnUi([this] { return frame_->GetStatusBar()->GetStatusText(PANE_COUNT).utf8_string(); }),
-              "TV:1, Radio:0");
+    // The count pane follows at the next idle pass.
+    u.WaitFor([this] { return frame_->GetStatusBar()->GetStatusText(PANE_COUNT) == "TV:1, Radio:0"; },
+              "the new counts in the status bar");
   });
 }
 

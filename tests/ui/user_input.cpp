@@ -369,7 +369,7 @@ void RunAsUser(const std::function<void(User&)>& script) {
     wxTheApp->CallAfter([&loop] {
       // A dialog the script left open ends with Cancel, so the loop can end.
       for (wxWindow* top : wxTopLevelWindows) {
-        if (auto* dialog = wxDynamicCast(top, wxDialog); dialog != nullptr && dialog->IsModal()) {
+        if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog != nullptr && dialog->IsModal()) {
           ADD_FAILURE() << "a dialog was left open: " << dialog->GetTitle().utf8_string();
           dialog->EndModal(wxID_CANCEL);
         }
