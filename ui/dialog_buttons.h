@@ -1,17 +1,10 @@
 #pragma once
 
-#include <wx/button.h>
-#include <wx/sizer.h>
+class wxBoxSizer;
+class wxWindow;
 
-// The column of the dialogs' "OK" and "Cancel" buttons, named "ok" and
-// "cancel" so that tests find them.
-inline wxBoxSizer* OkCancelColumn(wxWindow* dialog) {
-  auto* column = new wxBoxSizer(wxVERTICAL);
-  auto* ok = new wxButton(dialog, wxID_OK, "OK");
-  ok->SetName("ok");
-  auto* cancel = new wxButton(dialog, wxID_CANCEL, "Cancel");
-  cancel->SetName("cancel");
-  column->Add(ok, 0, wxALL, 7);
-  column->Add(cancel, 0, wxLEFT | wxRIGHT | wxBOTTOM, 7);
-  return column;
-}
+// The dialogs' "OK" (the default button) and "Cancel", named "ok" and
+// "cancel" so that tests find them: as a column beside the fields, or as a
+// row under them to which a dialog may add its own buttons.
+wxBoxSizer* OkCancelColumn(wxWindow* dialog);
+wxBoxSizer* OkCancelRow(wxWindow* parent);

@@ -1,17 +1,57 @@
 #include "ui/left_view.h"
 
 #include <wx/docview.h>
+#include <wx/menu.h>
 
+#include "database/decimal_text.h"
+#include "database/edit_state.h"
 #include "database/stb_database.h"
+#include "platform/message_box.h"
+#include "ui_logic/command_ids.h"
+#include "ui_logic/strings.h"
+#include "ui_logic/tr_edit_form.h"
+#include "ui_logic/tree_commands.h"
 #include "ui_logic/ui_state.h"
+#include "ui/dialog_sat_edit.h"
+#include "ui/dialog_tr_delete.h"
+#include "ui/dialog_tr_edit.h"
+#include "ui/zelmorix_doc.h"
 #include "ui/wx_presenters.h"
 #include "ui/wx_tree_control.h"
 
+// The transponder commands act on the item of the menu that sent them.
+wxBEGIN_EVENT_TABLE(LeftView, ViewBase)
+  EVT_MENU(ID_TR_EDIT, LeftView::OnEditTransponder)
+  EVT_UPDATE_UI(ID_TR_EDIT, LeftView::OnUpdateEditTransponder)
+  EVT_MENU(ID_TR_ADD, LeftView::OnAddTransponder)
+  EVT_UPDATE_UI(ID_TR_ADD, LeftView::OnUpdateAddTransponder)
+  EVT_MENU(ID_TR_DELETE, LeftView::OnDeleteTransponder)
+  EVT_UPDATE_UI(ID_TR_DELETE, LeftView::OnUpdateDeleteTransponder)
+wxEND_EVENT_TABLE()
+
 LeftView::LeftView(wxWindow* parent)
     : tree_(new wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                           wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE)) {
+                           wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE |
+                               wxTR_EDIT_LABELS)) {
   tree_->SetName("tree");
   tree_->Bind(wxEVT_TREE_SEL_CHANGED, &LeftView::OnSelChanged, this);
+  // One request per right click or menu key: the tree's own menu event. The
+  // right-click event is left alone so that no second menu follows.
+  tree_->Bind(wxEVT_TREE_ITEM_MENU, &LeftView::OnItemMenu, this);
+  tree_->Bind(wxEVT_RIGHT_DOWN, &LeftView::OnRightDown, this);
+  tree_->Bind(wxEVT_TREE_ITEM_ACTIVATED, &LeftView::OnItemActivated, this);
+  tree_->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &LeftView::OnBeginLabelEdit, this);
+  tree_->Bind(wxEVT_TREE_END_LABEL_EDIT, &LeftView::OnEndLabelEdit, this);
+  tree_->Bind(wxEVT_TREE_ITEM_GETTOOLTIP, &LeftView::OnGetToolTip, this);
+  // F2 edits the selected item's label, as in the native tree of other systems.
+  tree_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    const wxTreeItemId item = tree_->GetSelection();
+    if (event.GetKeyCode() == WXK_F2 && !event.HasAnyModifiers() && item.IsOk()) {
+      tree_->EditLabel(item);
+      return;
+    }
+    event.Skip();
+  });
   tree_->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
     if (wxDocManager* manager = GetDocumentManager()) manager->ActivateView(this);
     event.Skip();
@@ -99,4 +139,186 @@ bool LeftView::ApplyTreeSelection(const wxTreeItemId& item) {
 
 void LeftView::OnSelChanged(wxTreeEvent& event) {
   if (ApplyTreeSelection(event.GetItem()) && GetDocument() != nullptr) GetDocument()->UpdateAllViews(this);
+}
+
+// ---------------------------------------------------------------------------
+// The transponder menu and its commands
+
+wxWindow* LeftView::DialogParent() const { return wxGetTopLevelParent(tree_); }
+
+void LeftView::MarkChanged() {
+  if (auto* doc = dynamic_cast<ZelmorixDoc*>(GetDocument())) doc->SetChanged(this, CHANGED_ROWS);
+}
+
+void LeftView::OnRightDown(wxMouseEvent& event) {
+  int flags = 0;
+  if (!tree_->HitTest(event.GetPosition(), flags).IsOk()) {
+    // A click beside every item forgets the last one and clears the selection;
+    // the selection state keeps its values and the list is rebuilt with them.
+    context_item_ = wxTreeItemId();
+    context_text_.clear();
+    tree_->UnselectAll();
+    if (GetDocument() != nullptr) GetDocument()->UpdateAllViews(this);
+  }
+  event.Skip();
+}
+
+void LeftView::OnItemMenu(wxTreeEvent& event) {
+  const wxTreeItemId item = event.GetItem();
+  if (!item.IsOk()) return;
+  if (tree_->GetSelection() != item) tree_->SelectItem(item);
+  const TreeItemTexts texts = TextsOf(item);
+  context_item_ = item;
+  context_text_ = texts.text;
+  context_parent_ = tree_->GetItemParent(item);
+  context_parent_text_ = texts.parent;
+  if (texts.parent == kSatellitesRoot && !IsFixedTreeItem(texts.text)) {
+    EditSatellite(item);
+  } else if (texts.grandparent == kSatellitesRoot && !IsFixedTreeItem(texts.text)) {
+    ShowTransponderMenu(event.GetPoint());
+  }
+}
+
+void LeftView::ShowTransponderMenu(const wxPoint& pos) {
+  if ((g_viewFilter & VF_PROGRAMS) == 0) return;
+  wxMenu menu;
+  menu.Append(ID_TR_ADD, "Add", CommandTexts(ID_TR_ADD).prompt);
+  menu.Append(ID_TR_EDIT, "Edit", CommandTexts(ID_TR_EDIT).prompt);
+  menu.Append(ID_TR_DELETE, "Delete", CommandTexts(ID_TR_DELETE).prompt);
+  ShowContextMenu(tree_, menu, pos);
+}
+
+void LeftView::OnUpdateEditTransponder(wxUpdateUIEvent& event) {
+  event.Enable(context_item_.IsOk() && context_text_ != kEmptySatellite);
+}
+
+void LeftView::OnUpdateDeleteTransponder(wxUpdateUIEvent& event) {
+  event.Enable(context_item_.IsOk() && context_text_ != kEmptySatellite);
+}
+
+void LeftView::OnUpdateAddTransponder(wxUpdateUIEvent& event) { event.Enable(context_item_.IsOk()); }
+
+wxTreeItemId LeftView::FindFrequency(const wxTreeItemId& parent, int frequency) const {
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = tree_->GetFirstChild(parent, cookie); child.IsOk();
+       child = tree_->GetNextChild(parent, cookie)) {
+    if (db::leading_decimal(FromWx(tree_->GetItemText(child))) == frequency) return child;
+  }
+  return {};
+}
+
+wxTreeItemId LeftView::PlaceFrequency(const wxTreeItemId& satellite, int frequency) {
+  std::vector<std::string> children;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = tree_->GetFirstChild(satellite, cookie); child.IsOk();
+       child = tree_->GetNextChild(satellite, cookie)) {
+    children.push_back(FromWx(tree_->GetItemText(child)));
+  }
+  const std::size_t place = FrequencyItemPlace(children, frequency);
+  return tree_->InsertItem(satellite, place, wxString::Format("%d", frequency));
+}
+
+void LeftView::OnEditTransponder(wxCommandEvent&) {
+  if (!context_item_.IsOk() || context_text_ == kEmptySatellite) return;
+  const int old_frequency = db::leading_decimal(context_text_);
+  const int sat_id = g_database.FindSatelliteByName(context_parent_text_);
+  const int row = g_database.FindTransponder(static_cast<std::uint32_t>(sat_id),
+                                             static_cast<std::uint32_t>(old_frequency));
+  if (!ShowTrEditDialog(DialogParent(), row, TR_EDIT) || g_trFrequency < 0) return;
+  if (g_trFrequency != old_frequency) {
+    const wxTreeItemId old_item = FindFrequency(context_parent_, old_frequency);
+    if (old_item.IsOk()) tree_->Delete(old_item);
+    context_item_ = PlaceFrequency(context_parent_, g_trFrequency);
+    context_text_ = FromWx(tree_->GetItemText(context_item_));
+    tree_->SelectItem(context_item_);
+  }
+  // Also an edit that keeps the frequency has changed the transponder.
+  MarkChanged();
+}
+
+void LeftView::OnAddTransponder(wxCommandEvent&) {
+  if (!context_item_.IsOk()) return;
+  const int sat_id = g_database.FindSatelliteByName(context_parent_text_);
+  if (!ShowTrEditDialog(DialogParent(), sat_id, TR_ADD) || g_trFrequency < 0) return;
+  if (context_text_ == kEmptySatellite) {
+    tree_->Delete(context_item_);
+    context_item_ = tree_->InsertItem(context_parent_, 0, wxString::Format("%d", g_trFrequency));
+    context_text_ = FromWx(tree_->GetItemText(context_item_));
+  } else {
+    tree_->SelectItem(PlaceFrequency(context_parent_, g_trFrequency));
+  }
+  MarkChanged();
+}
+
+void LeftView::OnDeleteTransponder(wxCommandEvent&) {
+  if (!context_item_.IsOk() || context_text_ == kEmptySatellite) return;
+  const int sat_id = g_database.FindSatelliteByName(context_parent_text_);
+  g_trFrequency = db::leading_decimal(context_text_);
+  const int row = g_database.FindTransponder(static_cast<std::uint32_t>(sat_id),
+                                             static_cast<std::uint32_t>(g_trFrequency));
+  ShowTrDeleteDialog(DialogParent(), row);
+  if (g_trFrequency >= 0) {
+    const wxTreeItemId gone = FindFrequency(context_parent_, g_trFrequency);
+    if (gone.IsOk()) {
+      if (gone == context_item_) context_item_ = wxTreeItemId();
+      tree_->Delete(gone);
+    }
+    if (tree_->GetChildrenCount(context_parent_, false) == 0) tree_->AppendItem(context_parent_, kEmptySatellite);
+    MarkChanged();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The satellite dialog, renaming in place and the tooltips
+
+void LeftView::RenameItem(const wxTreeItemId& item, const std::string& name) {
+  tree_->SetItemText(item, ToWx(name));
+  // The list's satellite or provider filter looks the selection up by name.
+  if (tree_->GetSelection() == item) g_selItemName = name;
+}
+
+void LeftView::EditSatellite(const wxTreeItemId& item) {
+  const std::string name = FromWx(tree_->GetItemText(item));
+  if (!ShowSatEditDialog(DialogParent(), name)) return;
+  if (g_satName != name) RenameItem(item, g_satName);
+  MarkChanged();
+}
+
+void LeftView::OnItemActivated(wxTreeEvent& event) {
+  const TreeItemTexts texts = TextsOf(event.GetItem());
+  if (texts.parent == kSatellitesRoot && !IsFixedTreeItem(texts.text)) {
+    EditSatellite(event.GetItem());
+  } else {
+    event.Skip();
+  }
+}
+
+void LeftView::OnBeginLabelEdit(wxTreeEvent& event) {
+  const TreeItemTexts texts = TextsOf(event.GetItem());
+  if (IsFixedTreeItem(texts.text)) {
+    platform::ShowMessage("You cannot change name of this tree element.");
+    event.Veto();
+  } else if (!IsRenamableTreeItem(texts)) {
+    event.Veto();  // transponders and "Empty" keep their texts
+  }
+}
+
+void LeftView::OnEndLabelEdit(wxTreeEvent& event) {
+  // The control never applies the text itself: an accepted rename sets it here.
+  event.Veto();
+  if (event.IsEditCancelled()) return;
+  const wxTreeItemId item = event.GetItem();
+  std::string name;
+  if (RenameTreeItem(TextsOf(item), FromWx(event.GetLabel()), name) != RenameResult::kRenamed) return;
+  RenameItem(item, name);
+  if (auto* doc = dynamic_cast<ZelmorixDoc*>(GetDocument())) doc->SetChanged(nullptr, CHANGED_ROWS);
+}
+
+void LeftView::OnGetToolTip(wxTreeEvent& event) {
+  const std::string tip = event.GetItem().IsOk() ? ItemTipText(TextsOf(event.GetItem())) : std::string();
+  if (tip.empty()) {
+    event.Veto();
+  } else {
+    event.SetToolTip(ToWx(tip));
+  }
 }

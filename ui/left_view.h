@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/event.h>
 #include <wx/treectrl.h>
 
 #include <string>
@@ -35,7 +36,40 @@ class LeftView : public ViewBase {
   void SelectSatellites();
   void OnSelChanged(wxTreeEvent& event);
 
+  // The transponder menu and its commands, on the item of the last menu request.
+  void OnItemMenu(wxTreeEvent& event);
+  void OnRightDown(wxMouseEvent& event);
+  void ShowTransponderMenu(const wxPoint& pos);
+  void OnEditTransponder(wxCommandEvent& event);
+  void OnAddTransponder(wxCommandEvent& event);
+  void OnDeleteTransponder(wxCommandEvent& event);
+  void OnUpdateEditTransponder(wxUpdateUIEvent& event);
+  void OnUpdateDeleteTransponder(wxUpdateUIEvent& event);
+  void OnUpdateAddTransponder(wxUpdateUIEvent& event);
+  // Puts a frequency item under the satellite item in ascending order.
+  wxTreeItemId PlaceFrequency(const wxTreeItemId& satellite, int frequency);
+  // The first child of parent whose number is frequency.
+  wxTreeItemId FindFrequency(const wxTreeItemId& parent, int frequency) const;
+
+  // The satellite dialog, renaming in place and the tooltips.
+  void OnItemActivated(wxTreeEvent& event);
+  void EditSatellite(const wxTreeItemId& item);
+  void OnBeginLabelEdit(wxTreeEvent& event);
+  void OnEndLabelEdit(wxTreeEvent& event);
+  void OnGetToolTip(wxTreeEvent& event);
+  // The item's new name: its text, and the selection's name when it is selected.
+  void RenameItem(const wxTreeItemId& item, const std::string& name);
+  void MarkChanged();
+  wxWindow* DialogParent() const;
+
   wxTreeCtrl* tree_;
   TreeSelection selection_;
   bool tree_built_ = false;
+  // The item of the last menu request and its parent, with their texts.
+  wxTreeItemId context_item_;
+  wxTreeItemId context_parent_;
+  std::string context_text_;
+  std::string context_parent_text_;
+
+  wxDECLARE_EVENT_TABLE();
 };

@@ -20,6 +20,9 @@ CommandText CommandTexts(int id) {
       break;
     case ID_ABOUT_DATABASE: text = "Display database information\nAbout Database"; break;
     case ID_EDIT_DELETE: text = "Delete selected Item\nDelete"; break;
+    case ID_TR_ADD: text = "Add transponder."; break;
+    case ID_TR_EDIT: text = "Edit selected transponder."; break;
+    case ID_TR_DELETE: text = "Delete selected transponder."; break;
     case ID_CONVERT_TO_TEXT:
       text = "Converts currently visible channels to text file.\nConverts to text file";
       break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Process-wide state of the editor's window that the views, the document and
 // the frame share (the engine's part of the selection state is in
@@ -23,5 +24,12 @@ extern int g_treeAddProvider;       // non-zero asks the tree to append the newe
 // written by the list's context menu, read by the enabler of Add.
 extern int g_contextOnEmpty;
 
-// The start-up values: 0, 0, 0, 1, 1, 0.
+// Handed from the transponder dialogs to the tree: the frequency (MHz) of the
+// transponder stored or deleted; -1 nothing changed, -10 a duplicate add was
+// refused. The tree sets it before the delete dialog to preselect a frequency.
+extern int g_trFrequency;
+// The satellite's name as the database has it after the satellite dialog.
+extern std::string g_satName;
+
+// The start-up values: 0, 0, 0, 1, 1, 0, 0, empty.
 void reset_ui_state();

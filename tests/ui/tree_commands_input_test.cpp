@@ -1,0 +1,254 @@
+// The tree's commands as a user gives them: right clicks, the transponder
+// menu, the dialogs' fields and buttons, F2 and the slow click, and the
+// mouse resting on an item. Every step goes through the X server.
+#include <gtest/gtest.h>
+
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/tooltip.h>
+#include <wx/treectrl.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "database/stb_database.h"
+#include "tests/ui/ui_test_support.h"
+#include "tests/ui/user_input.h"
+#include "ui/left_view.h"
+#include "ui/main_frame.h"
+#include "ui/wx_presenters.h"
+#include "ui/zelmorix_doc.h"
+#include "ui/zelmorix_view.h"
+#include "ui_logic/channel_rows.h"
+
+namespace {
+
+using ui_test::RunAsUser;
+using ui_test::User;
+using Texts = std::vector<std::string>;
+
+class TreeInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = ui_test::WriteDatabase(f_.dir.file("small.qcf"), ui_test::SmallDatabase());
+    ASSERT_TRUE(f_.Start(path_));
+    view_ = f_.frame()->left_view();
+    tree_ = view_->tree();
+    list_ = f_.frame()->GetRightPane();
+  }
+
+  // The texts of the children of the item at the path, read on the UI thread.
+  Texts Children(User& u, const Texts& path) {
+    return u.OnUi([&] {
+      Texts texts;
+      wxTreeItemId item = view_->FindRoot(path.at(0));
+      for (std::size_t i = 1; i < path.size() && item.IsOk(); ++i) item = view_->FindChild(item, path[i]);
+      if (!item.IsOk()) return texts;
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId c = tree_->GetFirstChild(item, cookie); c.IsOk(); c = tree_->GetNextChild(item, cookie))
+        texts.push_back(FromWx(tree_->GetItemText(c)));
+      return texts;
+    });
+  }
+  Texts Column(User& u, int column) {
+    return u.OnUi([&] {
+      Texts texts;
+      for (long r = 0; r < list_->list()->GetItemCount(); ++r)
+        texts.push_back(FromWx(list_->list()->GetItemText(r, column)));
+      return texts;
+    });
+  }
+  bool Modified(User& u) {
+    return u.OnUi([this] { return f_.doc()->IsModified(); });
+  }
+  // Replaces the text of a dialog's field as a user does: click, select all, type.
+  void Fill(User& u, const std::string& name, const std::string& text) {
+    u.ClickNamed(name);
+    u.Key("ctrl+a");
+    u.Type(text);
+  }
+  void WaitClosed(User& u, const std::string& dialog) {
+    u.WaitFor([&] { return u.FindNamed(dialog) == nullptr; }, dialog + " closed");
+  }
+
+  ui_test::SessionFixture f_;
+  std::string path_;
+  LeftView* view_ = nullptr;
+  wxTreeCtrl* tree_ = nullptr;
+  ZelmorixView* list_ = nullptr;
+};
+
+TEST_F(TreeInput, EditingATranspondersFrequencyRenamesItsItemAndTheListFollows) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Astra", "10744"}, 3);
+    u.ChoosePopupItem("Edit");
+    u.WaitFor([&] { return u.FindNamed("tr_edit") != nullptr; }, "the transponder dialog");
+    EXPECT_EQ(u.OnUi([&] { return FromWx(static_cast<wxTextCtrl*>(u.FindNamed("frequency"))->GetValue()); }),
+              "10744");
+    Fill(u, "frequency", "12345");
+    u.ClickNamed("ok");
+    WaitClosed(u, "tr_edit");
+    EXPECT_EQ(Children(u, {"Satellites", "Astra"}), (Texts{"11836", "12345"}));
+    // The new item is selected, so the list shows its programs with the new frequency.
+    EXPECT_EQ(u.OnUi([&] { return FromWx(tree_->GetItemText(tree_->GetSelection())); }), "12345");
+    EXPECT_EQ(Column(u, COL_NAME), (Texts{"Channel One", "Radio A"}));
+    EXPECT_EQ(Column(u, COL_FREQUENCY), (Texts{"12345", "12345"}));
+    EXPECT_TRUE(Modified(u));
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty());
+}
+
+TEST_F(TreeInput, AFrequencyOutOfRangeIsRefusedAndCancelKeepsTheTransponder) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Astra", "11836"}, 3);
+    u.ChoosePopupItem("Edit");
+    u.WaitFor([&] { return u.FindNamed("tr_edit") != nullptr; }, "the transponder dialog");
+    Fill(u, "frequency", "999");
+    u.ClickNamed("ok");
+    u.WaitFor([&] { return !f_.messages.boxes.empty(); }, "the range message");
+    EXPECT_NE(u.FindNamed("tr_edit"), nullptr) << "the dialog stays open";
+    u.ClickNamed("cancel");
+    WaitClosed(u, "tr_edit");
+    EXPECT_EQ(Children(u, {"Satellites", "Astra"}), (Texts{"10744", "11836"}));
+    EXPECT_FALSE(Modified(u));
+  });
+  ASSERT_EQ(f_.messages.boxes.size(), 1u);
+  EXPECT_EQ(f_.messages.boxes[0].text, "Unknown Frequency value: 999!\nYou must enter value 1000..13000");
+}
+
+TEST_F(TreeInput, AddingUnderEmptyAndDeletingATransponderWithItsPrograms) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Lonely", "Empty"}, 3);
+    u.ChoosePopupItem("Add");
+    u.WaitFor([&] { return u.FindNamed("tr_edit") != nullptr; }, "the add dialog");
+    Fill(u, "frequency", "12000");
+    Fill(u, "symbol_rate", "27500");
+    Fill(u, "tsid", "4");
+    Fill(u, "nid", "5");
+    Fill(u, "onid", "6");
+    u.ClickNamed("ok");
+    WaitClosed(u, "tr_edit");
+    EXPECT_EQ(Children(u, {"Satellites", "Lonely"}), Texts{"12000"});
+    EXPECT_GE(u.OnUi([] { return g_database.FindTransponder(3, 12000); }), 0);
+
+    f_.messages.Answer(platform::IDYES);
+    u.ClickTreeItem(tree_, {"Satellites", "Astra", "10744"}, 3);
+    u.ChoosePopupItem("Delete");
+    u.WaitFor([&] { return u.FindNamed("tr_delete") != nullptr; }, "the delete dialog");
+    u.ClickNamed("ok");
+    WaitClosed(u, "tr_delete");
+    EXPECT_EQ(Children(u, {"Satellites", "Astra"}), Texts{"11836"});
+    u.ClickTreeItem(tree_, {"Satellites"});
+    EXPECT_EQ(Column(u, COL_NAME), (Texts{"Zwei", "Drei", "Radio B"})) << "its programs left the list";
+    EXPECT_TRUE(Modified(u));
+  });
+  ASSERT_EQ(f_.messages.boxes.size(), 1u);
+  EXPECT_EQ(f_.messages.boxes[0].text, "Do you realy want to delete transponder 10744 (MHz)\nfrom satellite: Astra");
+}
+
+TEST_F(TreeInput, DeletingTheLastTransponderBringsBackEmpty) {
+  f_.messages.Answer(platform::IDYES);
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Hot Bird", "10992"}, 3);
+    u.ChoosePopupItem("Delete");
+    u.WaitFor([&] { return u.FindNamed("tr_delete") != nullptr; }, "the delete dialog");
+    u.ClickNamed("ok");
+    WaitClosed(u, "tr_delete");
+    EXPECT_EQ(Children(u, {"Satellites", "Hot Bird"}), Texts{"Empty"});
+  });
+}
+
+TEST_F(TreeInput, F2AndASlowClickRenameEscapeKeepsTheNameAndTheSavedFileHoldsTheNewOnes) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Providers", "Nord"});
+    u.Key("F2");
+    u.WaitFor([&] { return tree_->GetEditControl() != nullptr; }, "the label edit");
+    u.Key("ctrl+a");
+    u.Type("Nordic");
+    u.Key("Return");
+    u.WaitFor([&] { return tree_->GetEditControl() == nullptr; }, "the edit ended");
+    EXPECT_EQ(Children(u, {"Providers"}), (Texts{"Nordic", "\x05Kanal", "Sued"}));
+
+    // A second click on the selected satellite, after the double-click time.
+    u.ClickTreeItem(tree_, {"Satellites", "Astra"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    u.ClickTreeItem(tree_, {"Satellites", "Astra"});
+    u.WaitFor([&] { return tree_->GetEditControl() != nullptr; }, "the slow-click edit");
+    u.Key("ctrl+a");
+    u.Type("Astra 19E");
+    u.Key("Return");
+    u.WaitFor([&] { return tree_->GetEditControl() == nullptr; }, "the edit ended");
+
+    u.ClickTreeItem(tree_, {"Satellites", "Hot Bird"});
+    u.Key("F2");
+    u.WaitFor([&] { return tree_->GetEditControl() != nullptr; }, "the label edit");
+    u.Type("Cold");
+    u.Key("Escape");
+    u.WaitFor([&] { return tree_->GetEditControl() == nullptr; }, "the edit cancelled");
+    EXPECT_EQ(Children(u, {"Satellites"}), (Texts{"Astra 19E", "Hot Bird", "Lonely"}));
+    EXPECT_TRUE(Modified(u));
+    u.Key("ctrl+s");
+    u.WaitFor([&] { return !f_.doc()->IsModified(); }, "the save");
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty());
+  CStbDatabase saved;
+  ASSERT_EQ(saved.Load(path_), 0);
+  EXPECT_EQ(saved.FindProviderByName(db::TBL_PROVIDER, 0, "Nordic"), 0);
+  EXPECT_EQ(saved.FindSatelliteByName("Astra 19E"), 1);
+  EXPECT_EQ(saved.FindSatelliteByName("Hot Bird"), 2);
+}
+
+TEST_F(TreeInput, RenamingARootIsRefused) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Providers"});
+    u.Key("F2");
+    u.WaitFor([&] { return !f_.messages.boxes.empty(); }, "the refusal");
+    EXPECT_EQ(u.OnUi([&] { return tree_->GetEditControl() == nullptr; }), true);
+  });
+  EXPECT_EQ(f_.messages.boxes.at(0).text, "You cannot change name of this tree element.");
+}
+
+TEST_F(TreeInput, ADoubleClickOnASatelliteEditsItWithThePredefinedValues) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Astra"});
+    u.DoubleClick(u.TreeItemPoint(tree_, {"Satellites", "Astra"}));
+    u.WaitFor([&] { return u.FindNamed("sat_edit") != nullptr; }, "the satellite dialog");
+    Fill(u, "name", "Hotbird 1-5");
+    u.ClickNamed("default");
+    EXPECT_EQ(u.OnUi([&] { return FromWx(static_cast<wxTextCtrl*>(u.FindNamed("degree"))->GetValue()); }),
+              "13,0");
+    u.ClickNamed("ok");
+    u.WaitFor([&] { return u.FindNamed("sat_edit") == nullptr; }, "the dialog closed");
+    EXPECT_EQ(Children(u, {"Satellites"}), (Texts{"Hotbird 1-5", "Hot Bird", "Lonely"}));
+    EXPECT_EQ(Column(u, COL_SATELLITE), (Texts(3, "Hotbird 1-5")));
+    EXPECT_TRUE(Modified(u));
+    const db::table_record rec = u.OnUi([] {
+      db::table_record r;
+      g_database.GetRecord(db::TBL_SAT, 0, r);
+      return r;
+    });
+    EXPECT_EQ(rec.slot[db::sat_slot::position], 130u) << "the predefined position was stored";
+  });
+  EXPECT_EQ(f_.messages.boxes.size(), 0u);
+  EXPECT_EQ(g_database.FindSatelliteByName("Hotbird 1-5"), 1);
+}
+
+TEST_F(TreeInput, RestingOnATransponderShowsItsTip) {
+  const std::string tip =
+      "Freq: 10744, Symb: 22000 kS/s, FEC: 5/6, Pol: Horizontal,\nNet ID: 1, Oryginal Net ID: 1, "
+      "Transport Stream ID: 1";
+  RunAsUser([&](User& u) {
+    // Open the branch, then come to rest on the item from elsewhere.
+    u.ClickTreeItem(tree_, {"Satellites", "Astra"});
+    const wxPoint item = u.TreeItemPoint(tree_, {"Satellites", "Astra", "10744"});
+    u.MoveTo(u.TreeItemPoint(tree_, {"Favs"}));
+    u.MoveTo(item);
+    u.WaitFor([&] { return FromWx(tree_->GetToolTipText()) == tip; }, "the transponder's tip");
+    u.MoveTo(u.TreeItemPoint(tree_, {"Providers"}));
+    u.WaitFor([&] { return FromWx(tree_->GetToolTipText()) == "List of providers."; }, "the root's tip");
+  });
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include "tests/ui_logic/dialog_test_fixture.h"
+#include "ui_logic/sat_edit_form.h"
+#include "ui_logic/ui_state.h"
+
+namespace {
+
+using ui_test::DialogTest;
+
+class SatEdit : public DialogTest {
+ protected:
+  db::table_record Row(std::uint32_t index) {
+    db::table_record rec;
+    EXPECT_EQ(g_database.GetRecord(db::TBL_SAT, index, rec), 0);
+    return rec;
+  }
+};
+
+LoBoxForm Typed(const std::string& text) { return LoBoxForm{"0", -1, text}; }
+
+TEST_F(SatEdit, OpensWithTheRowsValues) {
+  fixture::BlockBuilder b = ui_test::SmallDatabase();
+  b.add_sat({9, 5, "Odd", 0, 5000, 10600, 5, 2, 1, 0, 0, 'W'});
+  Load(b);
+  SatEditModel model("Odd");
+  ASSERT_TRUE(model.has_satellite());
+  const SatEditForm form = model.InitialForm();
+  EXPECT_EQ(g_satName, "Odd");
+  EXPECT_EQ(form.name, "Odd");
+  EXPECT_EQ(form.degree, "0,5");
+  EXPECT_EQ(form.east_west, "W");
+  EXPECT_EQ(form.lower_lo.item0, "5000") << "a non-standard value is item 0";
+  EXPECT_EQ(form.lower_lo.selection, 0);
+  EXPECT_EQ(form.upper_lo.item0, "0");
+  EXPECT_EQ(form.upper_lo.selection, 4) << "10600 is item 4";
+  EXPECT_EQ(form.diseqc, 5);
+  EXPECT_EQ(form.tone, 2);
+  EXPECT_TRUE(form.positioner);
+  EXPECT_EQ(SatEditModel("Astra").InitialForm().degree, "19,2");
+}
+
+TEST_F(SatEdit, AnUnknownNameIsReportedAndOkWritesNothing) {
+  const auto before = Block();
+  SatEditModel model("Nowhere");
+  EXPECT_FALSE(model.has_satellite());
+  SatEditForm form;
+  form.name = "X";
+  form.degree = "1";
+  EXPECT_FALSE(model.Ok(form));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Error: 500->(-1)", "Error: 500->(-1)"}));
+  EXPECT_EQ(Block(), before);
+}
+
+TEST_F(SatEdit, OkStoresEveryField) {
+  SatEditModel model("Hot Bird");
+  SatEditForm form = model.InitialForm();
+  form.name = "Hotbird 13E with a long name";
+  form.degree = "13.05";
+  form.east_west = "W";
+  form.lower_lo = Typed("-9000");
+  form.upper_lo = LoBoxForm{"0", 7, "11475"};
+  form.diseqc = 6;
+  form.tone = 1;
+  form.positioner = true;
+  ASSERT_TRUE(model.Ok(form));
+  const db::table_record rec = Row(1);
+  EXPECT_EQ(rec.name, "Hotbird 13E wit") << "a new name keeps 15 characters";
+  EXPECT_EQ(g_satName, rec.name);
+  EXPECT_EQ(rec.slot[db::sat_slot::position], 130u);
+  EXPECT_EQ(rec.slot[db::sat_slot::east_west], static_cast<std::uint32_t>('W'));
+  EXPECT_EQ(rec.slot[db::sat_slot::lo_low], 9000u) << "a typed value is made positive";
+  EXPECT_EQ(rec.slot[db::sat_slot::lo_high], 11475u);
+  EXPECT_EQ(rec.slot[db::sat_slot::diseqc], 6u);
+  EXPECT_EQ(rec.slot[db::sat_slot::tone], 1u);
+  EXPECT_EQ(rec.slot[db::sat_slot::positioner], 1u);
+  EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(SatEdit, DegreeTexts) {
+  struct Case {
+    const char* text;
+    int tenths;  // -1: refused
+  };
+  const Case cases[] = {
+      {"19,2", 192}, {"19.2", 192}, {"13.05", 130}, {"-19,2", 192}, {"0", 0}, {" 7 ", 70},
+      {",5", 5},     {"180", 1800}, {"180,0", 1800}, {"180,1", -1}, {"19,2,5", -1}, {"12abc", -1},
+      {"", -1},      {"abc", -1},   {"1e3", -1},   {"99999999999999999999", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ui_test::ResetGlobals();
+    Load(ui_test::SmallDatabase());
+    messages_.boxes.clear();
+    const auto before = Block();
+    SatEditModel model("Astra");
+    SatEditForm form = model.InitialForm();
+    form.degree = c.text;
+    form.name = "Renamed";
+    if (c.tenths < 0) {
+      EXPECT_FALSE(model.Ok(form));
+      EXPECT_EQ(Texts(), std::vector<std::string>{"Degree Range expected 0...180"});
+      EXPECT_EQ(Block(), before) << "nothing is written, the name neither";
+      EXPECT_EQ(g_satName, "Astra");
+    } else {
+      EXPECT_TRUE(model.Ok(form));
+      EXPECT_EQ(Row(0).slot[db::sat_slot::position], static_cast<std::uint32_t>(c.tenths));
+    }
+  }
+}
+
+TEST_F(SatEdit, LoBoundariesAndOrder) {
+  struct Case {
+    const char* what;
+    LoBoxForm upper;
+    LoBoxForm lower;
+    const char* message;  // nullptr: accepted
+    std::uint32_t stored_upper;
+  };
+  const char* kUpper = "LNB Upper LO Range expected 3350...14900";
+  const char* kLower = "LNB Lower LO Range expected 3350...14900";
+  const Case cases[] = {
+      {"3349 refused", Typed("3349"), LoBoxForm{"0", 2, "9750"}, kUpper, 0},
+      {"3350 accepted", Typed("3350"), LoBoxForm{"0", 2, "9750"}, nullptr, 3350},
+      {"14900 accepted", Typed("14900"), LoBoxForm{"0", 2, "9750"}, nullptr, 14900},
+      {"14901 refused", Typed("14901"), LoBoxForm{"0", 2, "9750"}, kUpper, 0},
+      {"-9750 made positive", Typed("-9750"), LoBoxForm{"0", 2, "9750"}, nullptr, 9750},
+      {"trailing text refused", Typed("9750x"), LoBoxForm{"0", 2, "9750"}, kUpper, 0},
+      {"empty refused", Typed(""), LoBoxForm{"0", 2, "9750"}, kUpper, 0},
+      {"both bad: upper first", Typed("1"), Typed("2"), kUpper, 0},
+      {"lower bad", LoBoxForm{"0", 4, "10600"}, Typed("20000"), kLower, 0},
+      {"item 0 stores its own value", LoBoxForm{"5000", 0, "5000"}, LoBoxForm{"0", 0, "0"}, nullptr, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages_.boxes.clear();
+    const auto before = Block();
+    SatEditModel model("Astra");
+    SatEditForm form = model.InitialForm();
+    form.name = "Changed";
+    form.upper_lo = c.upper;
+    form.lower_lo = c.lower;
+    if (c.message != nullptr) {
+      EXPECT_FALSE(model.Ok(form));
+      EXPECT_EQ(Texts(), std::vector<std::string>{c.message});
+      EXPECT_EQ(Block(), before);
+      EXPECT_EQ(Row(0).name, "Astra") << "the name is not written before the other fields pass";
+    } else {
+      ASSERT_TRUE(model.Ok(form));
+      EXPECT_EQ(Row(0).slot[db::sat_slot::lo_high], c.stored_upper);
+      // Back to the fixture's row for the next case.
+      ui_test::ResetGlobals();
+      Load(ui_test::SmallDatabase());
+    }
+  }
+}
+
+TEST_F(SatEdit, UnchangedNameOfSixteenCharactersIsKept) {
+  fixture::BlockBuilder b = ui_test::SmallDatabase();
+  b.add_sat({9, 100, "Sixteen chars 16"});
+  Load(b);
+  SatEditModel model("Sixteen chars 16");
+  SatEditForm form = model.InitialForm();
+  EXPECT_EQ(form.name, "Sixteen chars 16");
+  ASSERT_TRUE(model.Ok(form));
+  EXPECT_EQ(Row(3).name, "Sixteen chars 16");
+}
+
+TEST_F(SatEdit, OkWithoutChangeWritesTheSameRowAgain) {
+  fixture::BlockBuilder b = ui_test::SmallDatabase();
+  b.add_sat({9, 5, "Odd", 0, 5000, 10600, 5, 2, 1, 0, 0, 'W'});
+  Load(b);
+  const db::table_record before = Row(3);
+  SatEditModel model("Odd");
+  ASSERT_TRUE(model.Ok(model.InitialForm()));
+  const db::table_record after = Row(3);
+  EXPECT_EQ(after.slot, before.slot) << "5000 in item 0 is stored again";
+  EXPECT_EQ(after.name, before.name);
+}
+
+TEST_F(SatEdit, DefaultsOfThePredefinedSatellites) {
+  struct Case {
+    const char* name;
+    const char* degree;
+    const char* east_west;
+    int lower_sel;
+    int upper_sel;
+    int tone;
+  };
+  const Case cases[] = {
+      {"Astra 1", "19,2", "E", 2, 4, 0},
+      {"Thor/Intelsat", "0,8", "W", 2, 4, 0},
+      {"Koreasat 3", "116,0", "E", 2, 4, 0},
+      {"Asiasat 3", "105,5", "E", 1, 1, 2},
+      {"SMATV", "0,0", "E", 0, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SatEditModel model("Astra");
+    SatEditForm form = model.InitialForm();
+    form.name = c.name;
+    form.diseqc = 3;
+    form.positioner = true;
+    ASSERT_TRUE(model.FillDefaults(form));
+    EXPECT_EQ(form.name, c.name) << "the name box is not changed";
+    EXPECT_EQ(form.degree, c.degree);
+    EXPECT_EQ(form.east_west, c.east_west);
+    EXPECT_EQ(form.lower_lo.selection, c.lower_sel);
+    EXPECT_EQ(form.upper_lo.selection, c.upper_sel);
+    EXPECT_EQ(form.diseqc, 0);
+    EXPECT_EQ(form.tone, c.tone);
+    EXPECT_FALSE(form.positioner);
+  }
+  EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(SatEdit, DefaultOfAnUnknownNameChangesNothing) {
+  SatEditModel model("Astra");
+  SatEditForm form = model.InitialForm();
+  for (const char* name : {"astra 1", "Astra 1 ", "Nowhere"}) {
+    SatEditForm changed = form;
+    changed.name = name;
+    EXPECT_FALSE(model.FillDefaults(changed));
+    EXPECT_EQ(changed.degree, form.degree);
+    EXPECT_EQ(changed.lower_lo.selection, form.lower_lo.selection);
+  }
+  EXPECT_EQ(Texts(), std::vector<std::string>(3, "Cannot find predefined sat parameters."));
+}
+
+TEST_F(SatEdit, DefaultLowerLoOfZeroSelectsItemZeroWhichKeepsTheOwnValue) {
+  fixture::BlockBuilder b = ui_test::SmallDatabase();
+  b.add_sat({9, 5, "Odd", 0, 5000, 10600});
+  Load(b);
+  SatEditModel model("Odd");
+  SatEditForm form = model.InitialForm();
+  form.name = "SMATV";
+  form.lower_lo = LoBoxForm{"5000", 2, "9750"};
+  ASSERT_TRUE(model.FillDefaults(form));
+  EXPECT_EQ(form.lower_lo.selection, 0);
+  EXPECT_EQ(form.lower_lo.text, "5000");
+  ASSERT_TRUE(model.Ok(form));
+  EXPECT_EQ(Row(3).slot[db::sat_slot::lo_low], 5000u);
+  EXPECT_EQ(Row(3).name, "SMATV");
+}
+
+TEST_F(SatEdit, RefusalThenCancelLeavesTheBlockAndTheName) {
+  const auto before = Block();
+  SatEditModel model("Astra");
+  SatEditForm form = model.InitialForm();
+  form.name = "New name";
+  form.upper_lo = Typed("3349");
+  EXPECT_FALSE(model.Ok(form));
+  // Cancel: the dialog closes without another call.
+  EXPECT_EQ(Block(), before);
+  EXPECT_EQ(g_satName, "Astra");
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "ui_logic/sat_edit_form.h"
+
+#include <cstdlib>
+
+#include "database/predefined_satellites.h"
+#include "database/stb_database.h"
+#include "platform/message_box.h"
+#include "ui_logic/channel_rows.h"
+#include "ui_logic/number_text.h"
+#include "ui_logic/ui_state.h"
+
+namespace {
+
+// Positions beyond half the orbit do not exist (tenths of a degree).
+constexpr unsigned kMaxPosition = 1800;
+constexpr int kMinLo = 3350;
+constexpr int kMaxLo = 14900;
+constexpr std::size_t kNameLimit = 15;
+
+int StandardLoItem(unsigned value) {
+  for (std::size_t i = 0; i < kLoValues.size(); ++i) {
+    if (kLoValues[i] == value) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Selects the box's item of a standard value; another value leaves the box.
+void SelectLoItem(LoBoxForm& box, unsigned value) {
+  const int item = StandardLoItem(value);
+  if (item < 0) return;
+  box.selection = item;
+  box.text = item == 0 ? box.item0 : std::to_string(kLoValues[item]);
+}
+
+}  // namespace
+
+LoBoxForm LoBoxFor(unsigned value) {
+  LoBoxForm box;
+  const int item = StandardLoItem(value);
+  box.item0 = item < 0 ? std::to_string(value) : "0";
+  box.selection = item < 0 ? 0 : item;
+  box.text = box.selection == 0 ? box.item0 : std::to_string(kLoValues[box.selection]);
+  return box;
+}
+
+SatEditModel::SatEditModel(const std::string& name) {
+  std::uint32_t index = 0;
+  int result = g_database.FindSatelliteByName(name, &index);
+  if (result >= 0) result = g_database.GetRecord(db::TBL_SAT, index, rec_);
+  if (CheckResult(db::TBL_SAT, result < 0 ? result : 0)) return;
+  index_ = index;
+  has_satellite_ = true;
+}
+
+SatEditForm SatEditModel::InitialForm() const {
+  using namespace db::sat_slot;
+  SatEditForm form;
+  if (!has_satellite_) return form;
+  g_satName = rec_.name;
+  form.name = rec_.name;
+  form.degree = FormatDegreeTenths(rec_.slot[position]);
+  form.east_west = static_cast<char>(rec_.slot[east_west]) == 'E' ? "E" : "W";
+  form.lower_lo = LoBoxFor(rec_.slot[lo_low]);
+  form.upper_lo = LoBoxFor(rec_.slot[lo_high]);
+  const std::int32_t d = static_cast<std::int32_t>(rec_.slot[diseqc]);
+  form.diseqc = d >= 0 && d <= 6 ? d : -1;
+  const std::int32_t t = static_cast<std::int32_t>(rec_.slot[tone]);
+  form.tone = t >= 0 && t <= 2 ? t : -1;
+  form.positioner = rec_.slot[positioner] == 1;
+  return form;
+}
+
+bool SatEditModel::FillDefaults(SatEditForm& form) const {
+  const std::int16_t row = db::find_preset_sat(form.name.substr(0, kNameLimit));
+  if (row < 0) {
+    platform::ShowMessage("Cannot find predefined sat parameters.");
+    return false;
+  }
+  const std::uint16_t r = static_cast<std::uint16_t>(row);
+  form.degree = FormatDegreeTenths(db::preset_sat_position(r));
+  form.east_west = db::preset_sat_east_west(r) == 'E' ? "E" : "W";
+  SelectLoItem(form.lower_lo, db::preset_sat_lo_low(r));
+  SelectLoItem(form.upper_lo, db::preset_sat_lo_high(r));
+  const int d = db::preset_sat_diseqc(r);
+  if (d >= 0 && d <= 6) form.diseqc = d;
+  const int t = db::preset_sat_tone(r);
+  if (t >= 0 && t <= 2) form.tone = t;
+  const int p = db::preset_sat_positioner(r);
+  if (p == 0 || p == 1) form.positioner = p == 1;
+  return true;
+}
+
+bool SatEditModel::ReadLo(const LoBoxForm& box, const char* message, std::uint32_t& value) const {
+  if (box.selection > 0 && box.selection < static_cast<int>(kLoValues.size())) {
+    value = kLoValues[box.selection];
+    return true;
+  }
+  if (box.selection == 0) {
+    // Item 0 stands for the satellite's own value, which it shows.
+    const std::optional<int> own = ParseWholeInt(box.item0);
+    value = own ? static_cast<std::uint32_t>(std::abs(*own)) : 0;
+    return true;
+  }
+  const std::optional<int> typed = ParseWholeInt(box.text);
+  const long long v = typed ? std::llabs(*typed) : -1;
+  if (v < kMinLo || v > kMaxLo) {
+    platform::ShowMessage(message);
+    return false;
+  }
+  value = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+bool SatEditModel::Ok(const SatEditForm& form) {
+  using namespace db::sat_slot;
+  if (!has_satellite_) {
+    CheckResult(db::TBL_SAT, db::RES_NOT_FOUND);
+    return false;
+  }
+  db::table_record rec = rec_;
+  // An unchanged name keeps all its characters; a new one is cut to 15.
+  if (form.name != rec_.name) rec.name = form.name.substr(0, kNameLimit);
+
+  const std::optional<unsigned> pos = ParseDegreeTenths(form.degree, kMaxPosition);
+  if (!pos) {
+    platform::ShowMessage("Degree Range expected 0...180");
+    return false;
+  }
+  rec.slot[position] = *pos;
+  if (!form.east_west.empty()) rec.slot[east_west] = static_cast<unsigned char>(form.east_west[0]);
+
+  std::uint32_t upper = 0;
+  std::uint32_t lower = 0;
+  if (!ReadLo(form.upper_lo, "LNB Upper LO Range expected 3350...14900", upper)) return false;
+  if (!ReadLo(form.lower_lo, "LNB Lower LO Range expected 3350...14900", lower)) return false;
+  rec.slot[lo_high] = upper;
+  rec.slot[lo_low] = lower;
+  if (form.diseqc >= 0 && form.diseqc <= 6) rec.slot[diseqc] = static_cast<std::uint32_t>(form.diseqc);
+  if (form.tone >= 0 && form.tone <= 2) rec.slot[tone] = static_cast<std::uint32_t>(form.tone);
+  rec.slot[positioner] = form.positioner ? 1 : 0;
+
+  g_database.SetSatellite(index_, rec);
+  rec_ = rec;
+  g_satName = rec.name;
+  return true;
+}
