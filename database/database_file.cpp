@@ -107,6 +107,7 @@ int CStbDatabase::Load(const std::string& path) {
   m_loaded = 1;
   m_version = header.version;
   m_loadedProgramCount = image.program_count();
+  forget_clipboard_places();
   PurgeUnusedProviders();
   remember_last_file(path);
   m_changed = 1;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 #include "database/clipboard_paste.h"
 #include "database/database_file.h"
@@ -11,6 +12,7 @@
 #include "database/list_insert.h"
 #include "database/program_deletion.h"
 #include "database/program_descriptions.h"
+#include "database/program_moves.h"
 #include "database/program_search.h"
 #include "database/table_edits.h"
 #include "database/table_queries.h"
@@ -61,6 +63,7 @@ int CStbDatabase::Download() {
   std::memcpy(b->data(), received.block.data(), b->size());
   m_header = received.header;
   received = {};
+  forget_clipboard_places();
   // The received version becomes the active one.
   m_loaded = 1;
   m_changed = 1;
@@ -185,6 +188,67 @@ int CStbDatabase::PastePrograms(std::uint32_t& position) {
 int CStbDatabase::FindPastePosition() const {
   const db::all_tables_block* b = ActiveBlock();
   return b == nullptr ? 0 : db::find_paste_position(*b);
+}
+
+namespace {
+
+std::vector<std::uint32_t> programs_of(const std::vector<db::listed_row>& rows) {
+  std::vector<std::uint32_t> programs;
+  programs.reserve(rows.size());
+  for (const db::listed_row& r : rows) programs.push_back(r.program);
+  return programs;
+}
+
+}  // namespace
+
+int CStbDatabase::CopyPrograms(const std::vector<db::listed_row>& rows,
+                               std::vector<std::size_t>& failed) {
+  const db::all_tables_block* b = ActiveBlock();
+  if (b == nullptr) return db::RES_NO_ENGINE;
+  g_clipboard = db::describe_programs(*b, programs_of(rows), failed);
+  return static_cast<int>(g_clipboard.size());
+}
+
+int CStbDatabase::CutPrograms(const std::vector<db::listed_row>& rows,
+                              std::vector<std::size_t>& failed) {
+  db::all_tables_block* b = ActiveBlock();
+  if (b == nullptr) return db::RES_NO_ENGINE;
+  db::program_list records = db::describe_programs(*b, programs_of(rows), failed);
+  // A program that could not be read stays where it is: it has no record to
+  // come back from.
+  std::vector<db::listed_row> read;
+  read.reserve(rows.size());
+  for (std::size_t i = 0, f = 0; i < rows.size(); ++i) {
+    if (f < failed.size() && failed[f] == i) {
+      ++f;
+    } else {
+      read.push_back(rows[i]);
+    }
+  }
+  if ((g_viewFilter & VF_PROGRAMS) != 0 && g_selItemName != "Favs") {
+    for (db::program_info& r : records) r.source_index = -1;
+  }
+  const int result = db::delete_listed_rows(*b, read);
+  if (result != 0) return result;
+  g_clipboard = std::move(records);
+  m_changed = 1;
+  return 0;
+}
+
+int CStbDatabase::DeletePrograms(const std::vector<db::listed_row>& rows) {
+  db::all_tables_block* b = ActiveBlock();
+  if (b == nullptr) return db::RES_NO_ENGINE;
+  const int result = db::delete_listed_rows(*b, rows);
+  if (result == 0) m_changed = 1;
+  return result;
+}
+
+int CStbDatabase::MovePrograms(const std::vector<std::uint32_t>& rows, std::uint32_t target) {
+  db::all_tables_block* b = ActiveBlock();
+  if (b == nullptr) return db::RES_NO_ENGINE;
+  const int result = db::move_listed_rows(*b, g_viewFilter, rows, target);
+  if (result == 0) m_changed = 1;
+  return result;
 }
 
 void CStbDatabase::PurgeUnusedProviders() {
