@@ -8,6 +8,7 @@
 
 #include "database/edit_state.h"
 #include "database/editor_config.h"
+#include "database/program_moves.h"
 #include "database/stb_database.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
@@ -107,8 +108,9 @@ int CStbDatabase::Load(const std::string& path) {
   m_loaded = 1;
   m_version = header.version;
   m_loadedProgramCount = image.program_count();
-  forget_clipboard_places();
   PurgeUnusedProviders();
+  // The clipboard stays, but its indexes meant rows of the earlier database.
+  db::rebase_clipboard(image);
   remember_last_file(path);
   m_changed = 1;
   return 0;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "database/edit_state.h"
 #include "database/program_deletion.h"
 #include "database/program_descriptions.h"
+#include "database/table_ids.h"
 #include "database/table_queries.h"
 
 namespace db {
@@ -118,6 +120,29 @@ int move_in_list(all_tables_block& b, std::size_t k, std::uint32_t view_flags,
   for (std::size_t j = 0; j < count; ++j) old[j] = b.fav_entry(k, j);
   for (std::size_t j = 0; j < count; ++j) b.set_fav_entry(k, j, old[order[j]]);
   return 0;
+}
+
+constexpr std::uint16_t kNoRow = 0xFFFF;
+
+bool same_transponder(const std::uint8_t* t, const program_info& r) {
+  return st_ts::sat_id.get(t) == r.ts_sat_id && st_ts::aux.get(t) == r.ts_aux &&
+         st_ts::polarisation.get(t) == r.ts_polarisation && st_ts::fec.get(t) == r.ts_fec &&
+         st_ts::tsid.get(t) == r.ts_tsid && st_ts::nid.get(t) == r.ts_nid &&
+         st_ts::onid.get(t) == r.ts_onid && st_ts::frequency.get(t) == r.ts_frequency &&
+         st_ts::symbol_rate.get(t) == r.ts_symbol_rate;
+}
+
+std::uint16_t transponder_in(const all_tables_block& b, const program_info& r) {
+  for (std::size_t t = 0; t < b.ts_count(); ++t) {
+    if (same_transponder(b.ts(t), r)) return static_cast<std::uint16_t>(t);
+  }
+  return kNoRow;
+}
+
+std::uint16_t provider_in(const all_tables_block& b, const program_info& r) {
+  const std::string name(r.provider_name.data(), ::strnlen(r.provider_name.data(), kNameSize));
+  const int p = find_provider_by_name(b, TBL_PROVIDER, 0, name);
+  return p >= 0 ? static_cast<std::uint16_t>(p) : kNoRow;
 }
 
 bool all_programs_exist(const all_tables_block& b, const std::vector<listed_row>& rows) {
@@ -242,15 +267,27 @@ program_list describe_programs(const all_tables_block& b, const std::vector<std:
   failed.clear();
   for (std::size_t i = 0; i < programs.size(); ++i) {
     program_info info;
+    // The copies first: the edit description then writes the program's own
+    // fields, indexes and favourite places over what they share.
+    const bool copied = get_program_info(b, 0, programs[i], info) == 0;
     if (get_program_edit_info(b, programs[i], info) != 0) {
       failed.push_back(i);
       continue;
     }
     info.source_index = static_cast<std::int32_t>(programs[i]);
     info.pasted = 1;
+    info.rows_copied = copied ? 1 : 0;
     records.push_back(info);
   }
   return records;
+}
+
+void rebase_clipboard(const all_tables_block& b) {
+  forget_clipboard_places();
+  for (program_info& r : g_clipboard) {
+    r.provider_index = r.rows_copied != 0 ? provider_in(b, r) : kNoRow;
+    r.ts_index = r.rows_copied != 0 ? transponder_in(b, r) : kNoRow;
+  }
 }
 
 int move_listed_rows(all_tables_block& b, std::uint32_t view_flags,

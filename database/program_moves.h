@@ -57,10 +57,21 @@ int delete_listed_rows(all_tables_block& b, const std::vector<listed_row>& rows)
 
 // Clipboard records for the programs (the Copy half of Copy and Cut): one
 // record per program that could be read, in the given order, with its source
-// index set to the program and its pasted mark to 1. A program that could not
-// be read gets no record; its place in `programs` goes to `failed`.
+// index set to the program and its pasted mark to 1, and, when its
+// transponder leads to a satellite, the copies of its provider, satellite and
+// transponder (rows_copied 1). A program that could not be read gets no
+// record; its place in `programs` goes to `failed`.
 program_list describe_programs(const all_tables_block& b, const std::vector<std::uint32_t>& programs,
                                std::vector<std::size_t>& failed);
+
+// Another database, b, became active: the clipboard forgets its program
+// indexes and favourite places (forget_clipboard_places), and each record's
+// provider and transponder indexes are found again in b from the copies it
+// carries: the first provider of the same name, the first transponder with
+// the same satellite byte and values. A record without complete copies, or
+// whose rows b lacks, names none (0xFFFF), so that a paste refuses it rather
+// than putting the program on rows that mean something else here.
+void rebase_clipboard(const all_tables_block& b);
 
 // The drag-and-drop move: the programs (program table shown) or entries
 // (favourite list shown) at the rows of the list that view_flags shows go, in

@@ -63,7 +63,8 @@ int CStbDatabase::Download() {
   std::memcpy(b->data(), received.block.data(), b->size());
   m_header = received.header;
   received = {};
-  forget_clipboard_places();
+  // The clipboard stays, but its indexes meant rows of the earlier database.
+  db::rebase_clipboard(*b);
   // The received version becomes the active one.
   m_loaded = 1;
   m_changed = 1;

@@ -292,12 +292,16 @@ TEST_F(ProgramCommands, CutInAFavouriteListTakesTheEntryAtTheRow) {
 // ---------------------------------------------------------------------------
 // The clipboard across databases
 
+// Another database: twelve TV programs on other rows. Its first transponder
+// and its first provider are those of program 3 of the small database (its
+// third transponder, its second provider); program 0's transponder is not here.
 fixture::BlockBuilder other_builder() {
   fixture::BlockBuilder b(kVersion);
   b.add_sat({1, 192, "Astra", 3});
-  for (std::uint16_t f : {10700, 10800, 10900}) b.add_transponder({1, 0, 0, 3, 1, 1, 1, f, 27500});
-  b.add_provider("Prov");
+  b.add_transponder({1, 0, 1, 3, 3, 1, 1, 12000, 27500});
+  for (std::uint16_t f : {10700, 10800}) b.add_transponder({1, 0, 0, 3, 1, 1, 1, f, 27500});
   b.add_provider("Other");
+  b.add_provider("Prov");
   for (std::uint16_t p = 0; p < 12; ++p) {
     b.add_tv({static_cast<std::uint16_t>(500 + p), static_cast<std::uint16_t>(p % 2),
               static_cast<std::uint16_t>(p % 3), 1, 2, 1, 0, "Q"});
@@ -305,21 +309,27 @@ fixture::BlockBuilder other_builder() {
   return b;
 }
 
-TEST_F(ProgramCommands, ALoadMakesTheClipboardNameNoProgramOfTheEarlierDatabase) {
+TEST_F(ProgramCommands, ALoadMakesTheClipboardNameNoProgramOrRowOfTheEarlierDatabase) {
   std::vector<std::size_t> failed;
-  ASSERT_EQ(database_.CopyPrograms({{0, 3}, {1, 7}}, failed), 2);
+  ASSERT_EQ(database_.CopyPrograms({{0, 3}, {1, 7}, {2, 0}, {3, 5}}, failed), 4);
   ASSERT_EQ(g_clipboard[1].fav_member[0][0], 1);  // program 7 stands in "Fav 1"
 
   // A failed load changes nothing, the clipboard included.
   EXPECT_NE(database_.Load(dir_.file("missing.qcf")), 0);
-  EXPECT_EQ(clipboard_sources(), (std::vector<std::int32_t>{3, 7}));
+  EXPECT_EQ(clipboard_sources(), (std::vector<std::int32_t>{3, 7, 0, 5}));
 
   testing_support::write_file(dir_.file("b.qcf"), other_builder().file());
   ASSERT_EQ(database_.Load(dir_.file("b.qcf")), 0);
   // The records stay (a recent file or a dropped file keeps the clipboard),
-  // naming no program and no favourite place.
-  EXPECT_EQ(clipboard_sources(), (std::vector<std::int32_t>{-1, -1}));
+  // naming no program and no favourite place, and the rows of this database
+  // that hold what their copies hold.
+  EXPECT_EQ(clipboard_sources(), (std::vector<std::int32_t>{-1, -1, -1, -1}));
   EXPECT_EQ(g_clipboard[1].fav_member[0][0], 0);
+  EXPECT_EQ(g_clipboard[0].ts_index, 0);
+  EXPECT_EQ(g_clipboard[0].provider_index, 0);
+  EXPECT_EQ(g_clipboard[2].ts_index, 0xFFFF);  // its transponder is not here
+  EXPECT_EQ(g_clipboard[3].ts_index, 0xFFFF);  // its description has no satellite
+  g_clipboard.resize(2);
 
   // Pasted into "Fav 2", the programs are created from their records; the
   // list does not name the programs 3 and 7 of this database.
@@ -330,6 +340,7 @@ TEST_F(ProgramCommands, ALoadMakesTheClipboardNameNoProgramOfTheEarlierDatabase)
   ASSERT_EQ(fav2.size(), 2u);
   EXPECT_EQ(service_at(block(), fav2[0]), 103);
   EXPECT_EQ(service_at(block(), fav2[1]), 107);
+  EXPECT_EQ(db::st_program::ts_index.get(block().program(fav2[0])), 0);
   EXPECT_EQ(block().program_count(), 14);
 
   // Into the program table the records go as programs, and join no list.
@@ -357,6 +368,7 @@ TEST_F(ProgramCommands, ADownloadMakesTheClipboardNameNoProgramOfTheEarlierDatab
   db::SetTransferDialogRunner(previous);
   ASSERT_EQ(result, 0);
   EXPECT_EQ(clipboard_sources(), (std::vector<std::int32_t>{-1}));
+  EXPECT_EQ(g_clipboard[0].ts_index, 0);
 }
 
 // ---------------------------------------------------------------------------
