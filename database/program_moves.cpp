@@ -262,21 +262,50 @@ int delete_listed_rows(all_tables_block& b, const std::vector<listed_row>& rows)
 
 program_list describe_programs(const all_tables_block& b, const std::vector<std::uint32_t>& programs,
                                std::vector<std::size_t>& failed) {
+  // Where each program stands in the favourite lists, gathered in one walk
+  // over the lists rather than one per program: the places of program p are
+  // places[first[p]] to places[first[p + 1]] - 1, in list and position order.
+  const std::size_t count = b.program_count();
+  std::vector<std::uint32_t> first(count + 2, 0);
+  for (std::size_t k = 0; k < kFavLists; ++k) {
+    for (std::size_t j = 0; j < b.fav_count(k); ++j) {
+      const std::uint16_t e = b.fav_entry(k, j);
+      if (e < count) ++first[e + 2];
+    }
+  }
+  for (std::size_t p = 2; p < first.size(); ++p) first[p] += first[p - 1];
+  struct place {
+    std::uint8_t list;
+    std::uint8_t position;
+  };
+  std::vector<place> places(first[count + 1]);
+  for (std::size_t k = 0; k < kFavLists; ++k) {
+    for (std::size_t j = 0; j < b.fav_count(k); ++j) {
+      const std::uint16_t e = b.fav_entry(k, j);
+      if (e < count) places[first[e + 1]++] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(j)};
+    }
+  }
+
   program_list records;
   records.reserve(programs.size());
   failed.clear();
   for (std::size_t i = 0; i < programs.size(); ++i) {
+    const std::uint32_t p = programs[i];
     program_info info;
-    // The copies first: the edit description then writes the program's own
-    // fields, indexes and favourite places over what they share.
-    const bool copied = get_program_info(b, 0, programs[i], info) == 0;
-    if (get_program_edit_info(b, programs[i], info) != 0) {
+    const int rc = describe_with_rows(b, p, info);
+    if (rc == -1) {
       failed.push_back(i);
       continue;
     }
-    info.source_index = static_cast<std::int32_t>(programs[i]);
+    // As the edit description marks them: every entry naming the program,
+    // and in each list the last such position.
+    for (std::size_t at = first[p]; at < first[p + 1]; ++at) {
+      info.fav_member[places[at].list][places[at].position] = 1;
+      info.fav_pos[places[at].list] = places[at].position;
+    }
+    info.source_index = static_cast<std::int32_t>(p);
     info.pasted = 1;
-    info.rows_copied = copied ? 1 : 0;
+    info.rows_copied = rc == 0 ? 1 : 0;
     records.push_back(info);
   }
   return records;

@@ -232,6 +232,47 @@ TEST_F(ProgramMoves, DeleteOfTableRowsAndUnderTheFavsRoot) {
 }
 
 // ---------------------------------------------------------------------------
+// Clipboard records
+
+TEST_F(ProgramMoves, RecordsHoldTheEditDescriptionAndTheCopiesOfTheRows) {
+  const all_tables_block b = block_of(fixture::full_database(kFullVersion, 11));
+  std::vector<std::uint32_t> programs(db::kMaxPrograms);
+  std::iota(programs.begin(), programs.end(), 0u);
+  std::vector<std::size_t> failed;
+  const db::program_list records = db::describe_programs(b, programs, failed);
+  ASSERT_TRUE(failed.empty());
+  ASSERT_EQ(records.size(), programs.size());
+  for (std::uint32_t p = 0; p < db::kMaxPrograms; ++p) {
+    program_info edit, listed;
+    ASSERT_EQ(db::get_program_edit_info(b, p, edit), 0);
+    ASSERT_EQ(db::get_program_info(b, 0, p, listed), 0);
+    const program_info& r = records[p];
+    ASSERT_TRUE(r.fav_member == edit.fav_member) << "program " << p;
+    ASSERT_TRUE(r.fav_pos == edit.fav_pos) << "program " << p;
+    ASSERT_EQ(r.service_id, edit.service_id);
+    ASSERT_EQ(r.provider_index, edit.provider_index);
+    ASSERT_EQ(r.ts_index, edit.ts_index);
+    ASSERT_EQ(r.is_tv, edit.is_tv);
+    ASSERT_TRUE(r.name == edit.name);
+    ASSERT_TRUE(r.provider_name == listed.provider_name);
+    ASSERT_EQ(r.sat_id, listed.sat_id);
+    ASSERT_EQ(r.ts_frequency, listed.ts_frequency);
+    ASSERT_EQ(r.ts_sat_id, listed.ts_sat_id);
+    ASSERT_EQ(r.rows_copied, 1);
+    ASSERT_EQ(r.source_index, static_cast<std::int32_t>(p));
+  }
+  // A program whose transponder names no satellite is still taken, without copies.
+  const all_tables_block small = block_of(small_builder());
+  const db::program_list two = db::describe_programs(small, {5, 12, 4}, failed);
+  EXPECT_EQ(failed, (std::vector<std::size_t>{1}));
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0].rows_copied, 0);
+  EXPECT_EQ(two[0].fav_member[4][2], 1);
+  EXPECT_EQ(two[0].fav_pos[4], 2u);
+  EXPECT_EQ(two[1].rows_copied, 1);
+}
+
+// ---------------------------------------------------------------------------
 // Copy and Cut through the database object
 
 class ProgramCommands : public ProgramMoves {
