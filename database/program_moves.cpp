@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "database/edit_state.h"
 #include "database/program_deletion.h"
@@ -145,6 +146,13 @@ std::uint16_t provider_in(const all_tables_block& b, const program_info& r) {
   return p >= 0 ? static_cast<std::uint16_t>(p) : kNoRow;
 }
 
+std::vector<std::uint32_t> programs_of(const std::vector<listed_row>& rows) {
+  std::vector<std::uint32_t> programs;
+  programs.reserve(rows.size());
+  for (const listed_row& r : rows) programs.push_back(r.program);
+  return programs;
+}
+
 bool all_programs_exist(const all_tables_block& b, const std::vector<listed_row>& rows) {
   return std::all_of(rows.begin(), rows.end(),
                      [&b](const listed_row& r) { return r.program < b.program_count(); });
@@ -229,10 +237,7 @@ int delete_listed_rows(all_tables_block& b, const std::vector<listed_row>& rows)
   if (!b.counters_within_capacity()) return ROWS_REFUSED;
 
   if (table_shown && g_selItemName != "Favs") {
-    std::vector<std::uint32_t> indexes;
-    indexes.reserve(rows.size());
-    for (const listed_row& r : rows) indexes.push_back(r.program);
-    return delete_programs(b, indexes);
+    return delete_programs(b, programs_of(rows));
   }
   if (table_shown) {
     // Under the "Favs" root: each program leaves the lists that hold it; no
@@ -309,6 +314,33 @@ program_list describe_programs(const all_tables_block& b, const std::vector<std:
     records.push_back(info);
   }
   return records;
+}
+
+int copy_listed_rows(const all_tables_block& b, const std::vector<listed_row>& rows,
+                     std::vector<std::size_t>& failed) {
+  g_clipboard = describe_programs(b, programs_of(rows), failed);
+  return static_cast<int>(g_clipboard.size());
+}
+
+int cut_listed_rows(all_tables_block& b, const std::vector<listed_row>& rows,
+                    std::vector<std::size_t>& failed) {
+  program_list records = describe_programs(b, programs_of(rows), failed);
+  std::vector<listed_row> read;
+  read.reserve(rows.size());
+  for (std::size_t i = 0, f = 0; i < rows.size(); ++i) {
+    if (f < failed.size() && failed[f] == i) {
+      ++f;
+    } else {
+      read.push_back(rows[i]);
+    }
+  }
+  if ((g_viewFilter & VF_PROGRAMS) != 0 && g_selItemName != "Favs") {
+    for (program_info& r : records) r.source_index = -1;
+  }
+  const int result = delete_listed_rows(b, read);
+  if (result != 0) return result;
+  g_clipboard = std::move(records);
+  return 0;
 }
 
 void rebase_clipboard(const all_tables_block& b) {

@@ -64,6 +64,21 @@ int delete_listed_rows(all_tables_block& b, const std::vector<listed_row>& rows)
 program_list describe_programs(const all_tables_block& b, const std::vector<std::uint32_t>& programs,
                                std::vector<std::size_t>& failed);
 
+// Copy: g_clipboard becomes the records of the rows' programs
+// (describe_programs); the places in `rows` of programs that could not be
+// read go to `failed`. The number of records taken.
+int copy_listed_rows(const all_tables_block& b, const std::vector<listed_row>& rows,
+                     std::vector<std::size_t>& failed);
+
+// Cut: the records as Copy takes them, then the rows whose programs were read
+// are deleted (delete_listed_rows); a program that could not be read stays
+// where it is. With the program table listed (not under the "Favs" root) the
+// records name no program (-1), as their programs leave the table. The
+// clipboard is replaced only when the delete succeeds. 0; ROWS_REFUSED with
+// nothing changed, the clipboard included.
+int cut_listed_rows(all_tables_block& b, const std::vector<listed_row>& rows,
+                    std::vector<std::size_t>& failed);
+
 // Another database, b, became active: the clipboard forgets its program
 // indexes and favourite places (forget_clipboard_places), and each record's
 // provider and transponder indexes are found again in b from the copies it

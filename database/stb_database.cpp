@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <utility>
 
 #include "database/clipboard_paste.h"
 #include "database/database_file.h"
@@ -191,49 +190,19 @@ int CStbDatabase::FindPastePosition() const {
   return b == nullptr ? 0 : db::find_paste_position(*b);
 }
 
-namespace {
-
-std::vector<std::uint32_t> programs_of(const std::vector<db::listed_row>& rows) {
-  std::vector<std::uint32_t> programs;
-  programs.reserve(rows.size());
-  for (const db::listed_row& r : rows) programs.push_back(r.program);
-  return programs;
-}
-
-}  // namespace
-
 int CStbDatabase::CopyPrograms(const std::vector<db::listed_row>& rows,
                                std::vector<std::size_t>& failed) {
   const db::all_tables_block* b = ActiveBlock();
-  if (b == nullptr) return db::RES_NO_ENGINE;
-  g_clipboard = db::describe_programs(*b, programs_of(rows), failed);
-  return static_cast<int>(g_clipboard.size());
+  return b == nullptr ? db::RES_NO_ENGINE : db::copy_listed_rows(*b, rows, failed);
 }
 
 int CStbDatabase::CutPrograms(const std::vector<db::listed_row>& rows,
                               std::vector<std::size_t>& failed) {
   db::all_tables_block* b = ActiveBlock();
   if (b == nullptr) return db::RES_NO_ENGINE;
-  db::program_list records = db::describe_programs(*b, programs_of(rows), failed);
-  // A program that could not be read stays where it is: it has no record to
-  // come back from.
-  std::vector<db::listed_row> read;
-  read.reserve(rows.size());
-  for (std::size_t i = 0, f = 0; i < rows.size(); ++i) {
-    if (f < failed.size() && failed[f] == i) {
-      ++f;
-    } else {
-      read.push_back(rows[i]);
-    }
-  }
-  if ((g_viewFilter & VF_PROGRAMS) != 0 && g_selItemName != "Favs") {
-    for (db::program_info& r : records) r.source_index = -1;
-  }
-  const int result = db::delete_listed_rows(*b, read);
-  if (result != 0) return result;
-  g_clipboard = std::move(records);
-  m_changed = 1;
-  return 0;
+  const int result = db::cut_listed_rows(*b, rows, failed);
+  if (result == 0) m_changed = 1;
+  return result;
 }
 
 int CStbDatabase::DeletePrograms(const std::vector<db::listed_row>& rows) {
