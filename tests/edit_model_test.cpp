@@ -948,6 +948,27 @@ class EditRun {
   // -------------------------------------------------------------------------
   // Cut, copy and paste
 
+  // The clipboard record that a cut or copy of the program makes, with the
+  // favourite places it has now.
+  ModelClip clip_of(const ModelProgram& mp) const {
+    ModelClip c;
+    c.service = mp.service;
+    c.described = true;
+    c.record_service = mp.service;
+    c.tv = mp.tv;
+    c.provider_index = mp.provider;
+    c.ts = mp.ts;
+    for (std::size_t list = 0; list < 9; ++list) {
+      const ModelList& l = model_.favs[list];
+      for (std::size_t j = 0; j < l.size(); ++j) {
+        if (l.at(j) != mp.service) continue;
+        ++c.entries[list];
+        c.last_entry[list] = static_cast<std::uint32_t>(j);
+      }
+    }
+    return c;
+  }
+
   // Cut or copy of some rows of the program table or of a favourite list, as
   // the list view does them: one record per row from get_program_edit_info,
   // source index the program index and pasted 1; a cut from the table marks
@@ -978,24 +999,8 @@ class EditRun {
       info.source_index = static_cast<std::int32_t>(p);
       info.pasted = 1;
       g_clipboard.push_back(info);
-      const ModelProgram& mp = model_.programs[p];
-      ModelClip c;
-      c.service = mp.service;
-      c.described = true;
-      c.record_service = mp.service;
-      c.tv = mp.tv;
-      c.provider_index = mp.provider;
-      c.ts = mp.ts;
-      for (std::size_t list = 0; list < 9; ++list) {
-        const ModelList& l = model_.favs[list];
-        for (std::size_t j = 0; j < l.size(); ++j) {
-          if (l.at(j) != mp.service) continue;
-          ++c.entries[list];
-          c.last_entry[list] = static_cast<std::uint32_t>(j);
-        }
-      }
-      model_.clipboard.push_back(c);
-      line << " " << mp.service;
+      model_.clipboard.push_back(clip_of(model_.programs[p]));
+      line << " " << model_.programs[p].service;
     }
     log(line.str());
     clipboard_filled_ = true;
@@ -1346,22 +1351,7 @@ class EditRun {
     model_.clipboard.clear();
     for (std::size_t p : positions) {
       const std::size_t index = table_view ? p : *model_.index_of(model_.favs[k].at(p));
-      const ModelProgram& mp = model_.programs[index];
-      ModelClip c;
-      c.service = mp.service;
-      c.described = true;
-      c.record_service = mp.service;
-      c.tv = mp.tv;
-      c.provider_index = mp.provider;
-      c.ts = mp.ts;
-      for (std::size_t list = 0; list < 9; ++list) {
-        const ModelList& l = model_.favs[list];
-        for (std::size_t j = 0; j < l.size(); ++j) {
-          if (l.at(j) != mp.service) continue;
-          ++c.entries[list];
-          c.last_entry[list] = static_cast<std::uint32_t>(j);
-        }
-      }
+      ModelClip c = clip_of(model_.programs[index]);
       if (cut && table_view) c.service.reset();  // the program leaves the table
       model_.clipboard.push_back(c);
     }
