@@ -267,6 +267,12 @@ int delete_listed_rows(all_tables_block& b, const std::vector<listed_row>& rows)
 
 program_list describe_programs(const all_tables_block& b, const std::vector<std::uint32_t>& programs,
                                std::vector<std::size_t>& failed) {
+  failed.clear();
+  if (!b.counters_within_capacity()) {
+    // A block that no load accepts is not read: no program gets a record.
+    for (std::size_t i = 0; i < programs.size(); ++i) failed.push_back(i);
+    return {};
+  }
   // Where each program stands in the favourite lists, gathered in one walk
   // over the lists rather than one per program: the places of program p are
   // places[first[p]] to places[first[p + 1]] - 1, in list and position order.
@@ -293,7 +299,6 @@ program_list describe_programs(const all_tables_block& b, const std::vector<std:
 
   program_list records;
   records.reserve(programs.size());
-  failed.clear();
   for (std::size_t i = 0; i < programs.size(); ++i) {
     const std::uint32_t p = programs[i];
     program_info info;

@@ -270,6 +270,11 @@ TEST_F(ProgramMoves, RecordsHoldTheEditDescriptionAndTheCopiesOfTheRows) {
   EXPECT_EQ(two[0].fav_member[4][2], 1);
   EXPECT_EQ(two[0].fav_pos[4], 2u);
   EXPECT_EQ(two[1].rows_copied, 1);
+
+  // A block whose counters exceed their tables is not read at all.
+  all_tables_block damaged = block_of(small_builder().override_fav_counts(2, 0, 250));
+  EXPECT_TRUE(db::describe_programs(damaged, {0, 1}, failed).empty());
+  EXPECT_EQ(failed, (std::vector<std::size_t>{0, 1}));
 }
 
 // ---------------------------------------------------------------------------
