@@ -13,6 +13,7 @@
 #include "database/edit_state.h"
 #include "database/list_insert.h"
 #include "database/program_descriptions.h"
+#include "database/program_moves.h"
 #include "database/stb_database.h"
 #include "database/table_edits.h"
 #include "database/tree_lists.h"
@@ -302,6 +303,142 @@ void BM_FavouriteRenumberingAfterMove(benchmark::State& state) {
   reset_edit_state();
 }
 BENCHMARK(BM_FavouriteRenumberingAfterMove)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------
+// The channel list's commands on every program of the full database, through
+// the database object as the window calls them: Copy, Cut, Delete and Paste
+// of all 4000 rows of the program table, and moves of whole parts.
+
+class LoadedFullDatabase {
+ public:
+  LoadedFullDatabase() {
+    if (database_.Load(full_file().path()) != 0) std::abort();
+    const db::all_tables_block& b = *database_.ActiveBlock();
+    loaded_.assign(b.data(), b.data() + b.size());
+  }
+  CStbDatabase& database() { return database_; }
+  // Puts the block back as it was loaded.
+  void restore() { std::copy(loaded_.begin(), loaded_.end(), database_.ActiveBlock()->data()); }
+
+ private:
+  CStbDatabase database_;
+  std::vector<std::uint8_t> loaded_;
+};
+
+std::vector<db::listed_row> every_table_row() {
+  std::vector<db::listed_row> rows(db::kMaxPrograms);
+  for (std::uint32_t r = 0; r < db::kMaxPrograms; ++r) rows[r] = {r, r};
+  return rows;
+}
+
+void show_table() {
+  reset_edit_state();
+  g_viewFilter = VF_TV_RADIO | VF_PROGRAMS;
+  g_selItemName = "Satellites";
+}
+
+void BM_CopyAllPrograms(benchmark::State& state) {
+  LoadedFullDatabase full;
+  show_table();
+  const std::vector<db::listed_row> rows = every_table_row();
+  std::vector<std::size_t> failed;
+  for (auto _ : state) {
+    if (full.database().CopyPrograms(rows, failed) != static_cast<int>(db::kMaxPrograms)) {
+      state.SkipWithError("copy failed");
+    }
+  }
+  reset_edit_state();
+}
+BENCHMARK(BM_CopyAllPrograms)->Unit(benchmark::kMillisecond);
+
+void BM_CutAllPrograms(benchmark::State& state) {
+  LoadedFullDatabase full;
+  show_table();
+  const std::vector<db::listed_row> rows = every_table_row();
+  std::vector<std::size_t> failed;
+  for (auto _ : state) {
+    state.PauseTiming();
+    full.restore();
+    state.ResumeTiming();
+    if (full.database().CutPrograms(rows, failed) != 0) state.SkipWithError("cut refused");
+  }
+  reset_edit_state();
+}
+BENCHMARK(BM_CutAllPrograms)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteAllProgramsInOnePass(benchmark::State& state) {
+  LoadedFullDatabase full;
+  show_table();
+  const std::vector<db::listed_row> rows = every_table_row();
+  for (auto _ : state) {
+    state.PauseTiming();
+    full.restore();
+    state.ResumeTiming();
+    if (full.database().DeletePrograms(rows) != 0) state.SkipWithError("delete refused");
+  }
+  reset_edit_state();
+}
+BENCHMARK(BM_DeleteAllProgramsInOnePass)->Unit(benchmark::kMillisecond);
+
+// All 4000 cut programs pasted back into the emptied table: each returns to
+// the favourite lists it stood in.
+void BM_PasteAllCutPrograms(benchmark::State& state) {
+  LoadedFullDatabase full;
+  show_table();
+  std::vector<std::size_t> failed;
+  if (full.database().CutPrograms(every_table_row(), failed) != 0) {
+    state.SkipWithError("cut refused");
+    return;
+  }
+  const db::program_list cut = g_clipboard;
+  const db::all_tables_block& b = *full.database().ActiveBlock();
+  const std::vector<std::uint8_t> emptied(b.data(), b.data() + b.size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(emptied.begin(), emptied.end(), full.database().ActiveBlock()->data());
+    g_clipboard = cut;
+    state.ResumeTiming();
+    std::uint32_t position = 0;
+    g_pasteActive = 1;
+    if (full.database().PastePrograms(position) != 0) state.SkipWithError("paste refused");
+    g_pasteActive = 0;
+  }
+  reset_edit_state();
+}
+BENCHMARK(BM_PasteAllCutPrograms)->Unit(benchmark::kMillisecond);
+
+// Arguments: which move. 0: the whole TV part (3000 rows) of the TV view to
+// its start; 1: every other TV row (1500) to the end of the TV part; 2: the
+// whole radio part (1000 rows) of the radio view.
+void BM_MovePrograms(benchmark::State& state) {
+  LoadedFullDatabase full;
+  reset_edit_state();
+  std::vector<std::uint32_t> rows;
+  std::uint32_t target = 0;
+  switch (state.range(0)) {
+    case 0:
+      g_viewFilter = VF_TV | VF_PROGRAMS;
+      for (std::uint32_t r = 0; r < 3000; ++r) rows.push_back(r);
+      break;
+    case 1:
+      g_viewFilter = VF_TV_RADIO | VF_PROGRAMS;
+      for (std::uint32_t r = 0; r < 3000; r += 2) rows.push_back(r);
+      target = 1500;
+      break;
+    default:
+      g_viewFilter = VF_RADIO | VF_PROGRAMS;
+      for (std::uint32_t r = 0; r < 1000; ++r) rows.push_back(r);
+      break;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    full.restore();
+    state.ResumeTiming();
+    if (full.database().MovePrograms(rows, target) != 0) state.SkipWithError("move refused");
+  }
+  reset_edit_state();
+}
+BENCHMARK(BM_MovePrograms)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "database/edit_state.h"
 #include "database/editor_config.h"
+#include "database/program_moves.h"
 #include "database/stb_database.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
@@ -111,6 +112,8 @@ int CStbDatabase::Load(const std::string& path) {
   m_version = header.version;
   m_loadedProgramCount = image.program_count();
   PurgeUnusedProviders();
+  // The clipboard stays, but its indexes meant rows of the earlier database.
+  db::rebase_clipboard(image);
   remember_last_file(path);
   m_changed = 1;
   return 0;

@@ -21,3 +21,10 @@ void reset_edit_state() {
   g_moveActive = 0;
   g_newProgramKind = -1;
 }
+
+void forget_clipboard_places() {
+  for (db::program_info& info : g_clipboard) {
+    info.source_index = -1;
+    for (auto& list : info.fav_member) list.fill(0);
+  }
+}

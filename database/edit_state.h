@@ -38,5 +38,26 @@ extern db::program_list g_moveList;   // programs of a drag-and-drop move, by so
 extern int g_moveActive;              // 1 while a drag-and-drop move runs
 extern int g_newProgramKind;          // 0 TV, 1 radio, -1 by position; consumed by the next insert
 
+// The lowest favourite list named in the view flags (0 for VF_FAV1); -1 for none.
+inline int lowest_fav_list(std::uint32_t view_flags) {
+  for (int k = 0; k < 9; ++k) {
+    if ((view_flags & (VF_FAV1 << k)) != 0) return k;
+  }
+  return -1;
+}
+
+// Whether the view flags show only the radio part (rows count from its start).
+inline bool radio_only_view(std::uint32_t view_flags) {
+  return (view_flags & VF_RADIO) != 0 && (view_flags & (VF_TV_RADIO | VF_TV)) == 0;
+}
+
+// Another database became active (a load or a download): the clipboard's
+// records keep their descriptions, but their program indexes and favourite
+// places named programs and lists of the earlier database. Every source index
+// becomes -1 (no program) and every recorded membership is cleared, so that a
+// paste never puts an earlier database's program index into a list, nor a
+// pasted program into lists it never stood in.
+void forget_clipboard_places();
+
 // Puts the edit state back to its start-up values (for tests and a new run).
 void reset_edit_state();

@@ -155,6 +155,14 @@ int get_program_info(const all_tables_block& b, std::uint32_t view_flags, std::u
     p = static_cast<std::size_t>(listed);
   }
 
+  const int rc = describe_with_rows(b, static_cast<std::uint32_t>(p), info);
+  if (rc != kDone) return rc;
+  if (view_flags == 0) mark_fav_entries(b, p, info, [](std::size_t, std::size_t) {});
+  return kDone;
+}
+
+int describe_with_rows(const all_tables_block& b, std::uint32_t p, program_info& info) {
+  if (p >= programs_in_use(b)) return kNotAProgram;
   copy_program_fields(b, p, info);
   const std::uint8_t* r = b.program(p);
   // The program's own rows, besides the copies: when a moved program comes
@@ -173,8 +181,6 @@ int get_program_info(const all_tables_block& b, std::uint32_t view_flags, std::u
   if (s < 0) return kNoSatellite;
   copy_satellite(b.sat(static_cast<std::size_t>(s)), info);
   copy_transponder(b.ts(t), info);
-
-  if (view_flags == 0) mark_fav_entries(b, p, info, [](std::size_t, std::size_t) {});
   return kDone;
 }
 

@@ -19,4 +19,10 @@ int get_program_info(const all_tables_block& b, std::uint32_t view_flags, std::u
 // 0; -1 when index is not a program.
 int get_program_edit_info(const all_tables_block& b, std::uint32_t index, program_info& info);
 
+// The program's own fields, kind, table indexes and the copies of its
+// provider, satellite and transponder, without favourite places: 0; -1 when
+// index is not a program; -2 when its transponder names no satellite (the
+// program's own fields, indexes and provider name are written).
+int describe_with_rows(const all_tables_block& b, std::uint32_t index, program_info& info);
+
 }  // namespace db

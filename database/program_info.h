@@ -53,6 +53,9 @@ struct program_info {
   std::array<std::uint32_t, kFavLists> fav_pos{};
   std::int32_t source_index = -1;  // program-table index it stands for; -1 none
   std::uint32_t pasted = 0;        // set by the paste: 1 inserted, 0 skipped
+  // 1 when the provider, satellite and transponder copies are complete, so
+  // that the rows can be found again in another database.
+  std::uint8_t rows_copied = 0;
 };
 
 // A list of descriptions in list order (the first element is the head).

@@ -11,6 +11,7 @@
 #include "database/list_insert.h"
 #include "database/program_deletion.h"
 #include "database/program_descriptions.h"
+#include "database/program_moves.h"
 #include "database/program_search.h"
 #include "database/table_edits.h"
 #include "database/table_queries.h"
@@ -61,6 +62,8 @@ int CStbDatabase::Download() {
   std::memcpy(b->data(), received.block.data(), b->size());
   m_header = received.header;
   received = {};
+  // The clipboard stays, but its indexes meant rows of the earlier database.
+  db::rebase_clipboard(*b);
   // The received version becomes the active one.
   m_loaded = 1;
   m_changed = 1;
@@ -185,6 +188,37 @@ int CStbDatabase::PastePrograms(std::uint32_t& position) {
 int CStbDatabase::FindPastePosition() const {
   const db::all_tables_block* b = ActiveBlock();
   return b == nullptr ? 0 : db::find_paste_position(*b);
+}
+
+int CStbDatabase::CopyPrograms(const std::vector<db::listed_row>& rows,
+                               std::vector<std::size_t>& failed) {
+  const db::all_tables_block* b = ActiveBlock();
+  return b == nullptr ? db::RES_NO_ENGINE : db::copy_listed_rows(*b, rows, failed);
+}
+
+int CStbDatabase::CutPrograms(const std::vector<db::listed_row>& rows,
+                              std::vector<std::size_t>& failed) {
+  db::all_tables_block* b = ActiveBlock();
+  if (b == nullptr) return db::RES_NO_ENGINE;
+  const int result = db::cut_listed_rows(*b, rows, failed);
+  if (result == 0) m_changed = 1;
+  return result;
+}
+
+int CStbDatabase::DeletePrograms(const std::vector<db::listed_row>& rows) {
+  db::all_tables_block* b = ActiveBlock();
+  if (b == nullptr) return db::RES_NO_ENGINE;
+  const int result = db::delete_listed_rows(*b, rows);
+  if (result == 0) m_changed = 1;
+  return result;
+}
+
+int CStbDatabase::MovePrograms(const std::vector<std::uint32_t>& rows, std::uint32_t target) {
+  db::all_tables_block* b = ActiveBlock();
+  if (b == nullptr) return db::RES_NO_ENGINE;
+  const int result = db::move_listed_rows(*b, g_viewFilter, rows, target);
+  if (result == 0) m_changed = 1;
+  return result;
 }
 
 void CStbDatabase::PurgeUnusedProviders() {

@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/block_layout.h"
 #include "database/db_header.h"
 #include "database/program_info.h"
+#include "database/program_moves.h"
 #include "database/table_ids.h"
 #include "database/tables_block.h"
 #include "database/tree_lists.h"
@@ -87,6 +89,28 @@ class CStbDatabase {
   int CheckPastePosition(std::uint32_t position) const;
   int PastePrograms(std::uint32_t& position);
   int FindPastePosition() const;
+
+  // The channel list's commands on its selected rows (each row with its item
+  // data, the program index), each in one pass. Every refusal leaves the
+  // database and the clipboard as they were.
+  //
+  // Copy: g_clipboard becomes one record per program that could be read, in
+  // row order; the places in `rows` of those that could not go to `failed`.
+  // The number of records taken; -5 for an unknown version.
+  int CopyPrograms(const std::vector<db::listed_row>& rows, std::vector<std::size_t>& failed);
+  // Cut: as Copy, then the rows whose programs were read are deleted as
+  // DeletePrograms does; with the program table listed (not under the "Favs"
+  // root) the records name no program (-1), as their programs leave the
+  // table. 0 (the changed mark set), db::ROWS_REFUSED, -5.
+  int CutPrograms(const std::vector<db::listed_row>& rows, std::vector<std::size_t>& failed);
+  // Delete of the rows as the shown list decides (db::delete_listed_rows): a
+  // favourite list loses the entry at each row, by its position. 0 (the
+  // changed mark set), db::ROWS_REFUSED, -5.
+  int DeletePrograms(const std::vector<db::listed_row>& rows);
+  // The drag-and-drop move of the shown list's rows (g_viewFilter) to place
+  // `target` of the list without them (db::move_listed_rows). 0 (the changed
+  // mark set) or a refusal with nothing changed; -5.
+  int MovePrograms(const std::vector<std::uint32_t>& rows, std::uint32_t target);
 
   int FindSatelliteByName(std::string_view name, std::uint32_t* index = nullptr) const;
   int FindTransponder(std::uint32_t sat_id, std::uint32_t frequency) const;

@@ -24,6 +24,7 @@
 #include "database/list_insert.h"
 #include "database/program_deletion.h"
 #include "database/program_descriptions.h"
+#include "database/program_moves.h"
 #include "database/table_edits.h"
 #include "tests/test_support.h"
 #include "tools/block_builder.h"
@@ -294,6 +295,8 @@ class Checker {
 struct Mix {
   int insert_program, delete_program, insert_ts, delete_ts, change_ts, insert_provider,
       add_to_list, remove_from_list, list_into_table, list_into_fav, cut_or_copy, paste, move;
+  // The channel list's commands on many rows at once.
+  int delete_rows = 0, cut_or_copy_rows = 0, move_rows = 0;
 };
 
 // Every kind of edit, table edits most often.
@@ -301,6 +304,9 @@ constexpr Mix kAllEdits{18, 14, 9, 6, 8, 4, 10, 5, 5, 6, 4, 5, 6};
 // Mostly list inserts, clipboard and moves, with enough table edits between
 // them that descriptions and clipboard records meet changed tables.
 constexpr Mix kListEdits{8, 7, 6, 4, 6, 4, 7, 3, 11, 12, 9, 11, 12};
+// Mostly the list's commands on many rows: delete, cut and copy, paste and
+// moves, programs without a satellite included.
+constexpr Mix kRowCommands{6, 3, 4, 3, 4, 2, 8, 2, 3, 3, 0, 16, 0, 14, 16, 16};
 
 constexpr std::uint32_t kViewModes[] = {VF_TV_RADIO, VF_TV, VF_RADIO};
 
@@ -468,6 +474,9 @@ class EditRun {
         {mix_.cut_or_copy, &EditRun::cut_or_copy},
         {mix_.paste, &EditRun::paste},
         {mix_.move, &EditRun::move_programs},
+        {mix_.delete_rows, &EditRun::delete_rows},
+        {mix_.cut_or_copy_rows, &EditRun::cut_or_copy_rows},
+        {mix_.move_rows, &EditRun::move_rows},
     };
     for (const auto& [weight, op] : ops) {
       if (r < weight) return (this->*op)();
@@ -939,6 +948,27 @@ class EditRun {
   // -------------------------------------------------------------------------
   // Cut, copy and paste
 
+  // The clipboard record that a cut or copy of the program makes, with the
+  // favourite places it has now.
+  ModelClip clip_of(const ModelProgram& mp) const {
+    ModelClip c;
+    c.service = mp.service;
+    c.described = true;
+    c.record_service = mp.service;
+    c.tv = mp.tv;
+    c.provider_index = mp.provider;
+    c.ts = mp.ts;
+    for (std::size_t list = 0; list < 9; ++list) {
+      const ModelList& l = model_.favs[list];
+      for (std::size_t j = 0; j < l.size(); ++j) {
+        if (l.at(j) != mp.service) continue;
+        ++c.entries[list];
+        c.last_entry[list] = static_cast<std::uint32_t>(j);
+      }
+    }
+    return c;
+  }
+
   // Cut or copy of some rows of the program table or of a favourite list, as
   // the list view does them: one record per row from get_program_edit_info,
   // source index the program index and pasted 1; a cut from the table marks
@@ -969,24 +999,8 @@ class EditRun {
       info.source_index = static_cast<std::int32_t>(p);
       info.pasted = 1;
       g_clipboard.push_back(info);
-      const ModelProgram& mp = model_.programs[p];
-      ModelClip c;
-      c.service = mp.service;
-      c.described = true;
-      c.record_service = mp.service;
-      c.tv = mp.tv;
-      c.provider_index = mp.provider;
-      c.ts = mp.ts;
-      for (std::size_t list = 0; list < 9; ++list) {
-        const ModelList& l = model_.favs[list];
-        for (std::size_t j = 0; j < l.size(); ++j) {
-          if (l.at(j) != mp.service) continue;
-          ++c.entries[list];
-          c.last_entry[list] = static_cast<std::uint32_t>(j);
-        }
-      }
-      model_.clipboard.push_back(c);
-      line << " " << mp.service;
+      model_.clipboard.push_back(clip_of(model_.programs[p]));
+      line << " " << model_.programs[p].service;
     }
     log(line.str());
     clipboard_filled_ = true;
@@ -1237,6 +1251,193 @@ class EditRun {
     return 0;
   }
 
+  // -------------------------------------------------------------------------
+  // The list's commands on many rows at once (program_moves)
+
+  // What a view of favourite list k shows: the position of row 0 and the
+  // number of rows.
+  struct ListView {
+    std::size_t first, rows;
+  };
+  ListView list_view(const ModelList& l, std::uint32_t mode) const {
+    if (mode == VF_TV) return {0, l.tv.size()};
+    if (mode == VF_RADIO) return {l.tv.size(), l.radio.size()};
+    return {0, l.size()};
+  }
+
+  // Rows of the table (in the full view, row = program index) or of list k in
+  // a random view; the rows and the positions in the list they stand for.
+  bool pick_rows(bool table_view, std::size_t k, std::uint32_t mode, std::size_t max,
+                 std::vector<db::listed_row>& rows, std::vector<std::size_t>& positions) {
+    rows.clear();
+    positions.clear();
+    if (table_view) {
+      if (model_.programs.empty()) return false;
+      for (std::size_t p : pick_some(model_.programs.size(), max)) {
+        rows.push_back({static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(p)});
+        positions.push_back(p);
+      }
+      return true;
+    }
+    const ModelList& l = model_.favs[k];
+    const ListView v = list_view(l, mode);
+    if (v.rows == 0) return false;
+    for (std::size_t r : pick_some(v.rows, max)) {
+      rows.push_back({static_cast<std::uint32_t>(r),
+                      static_cast<std::uint32_t>(*model_.index_of(l.at(v.first + r)))});
+      positions.push_back(v.first + r);
+    }
+    return true;
+  }
+
+  std::string rows_text(const std::vector<db::listed_row>& rows) const {
+    std::string t;
+    for (const db::listed_row& r : rows) t += " " + std::to_string(r.row) + "/" + std::to_string(r.program);
+    return t;
+  }
+
+  // Removes what the rows showed from the model: programs from the table, or
+  // the entries at the positions of list k (highest first).
+  void remove_rows(bool table_view, std::size_t k, const std::vector<std::size_t>& positions) {
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+      if (table_view) remove_from_model(*it);
+      else model_.favs[k].erase_at(*it);
+    }
+  }
+
+  int delete_rows() {
+    const bool table_view = chance(50);
+    const std::size_t k = pick(9);
+    const std::uint32_t mode = kViewModes[pick(3)];
+    std::vector<db::listed_row> rows;
+    std::vector<std::size_t> positions;
+    const std::size_t max = chance(10) ? db::kMaxPrograms : 6;
+    if (!pick_rows(table_view, k, mode, max, rows, positions)) return 0;
+    log(std::string("delete rows of ") + (table_view ? "table" : "list " + std::to_string(k) + " " + mode_name(mode)) +
+        ":" + rows_text(rows));
+    g_viewFilter = table_view ? VF_TV_RADIO | VF_PROGRAMS : (VF_FAV1 << k) | mode;
+    g_selItemName = table_view ? "Providers" : "Fav";
+    expect_result(db::delete_listed_rows(block_, rows), 0, "delete rows");
+    remove_rows(table_view, k, positions);
+    return 0;
+  }
+
+  // Cut or copy of rows, the record of each program as the model knows it;
+  // now and then a table row left from before (a program beyond the table),
+  // which gets no record and is not deleted.
+  int cut_or_copy_rows() {
+    const bool cut = chance(50), table_view = chance(55);
+    const std::size_t k = pick(9);
+    const std::uint32_t mode = kViewModes[pick(3)];
+    std::vector<db::listed_row> rows;
+    std::vector<std::size_t> positions;
+    if (!pick_rows(table_view, k, mode, 5, rows, positions)) return 0;
+    const bool stale = table_view && chance(20);
+    const std::size_t stale_at = pick(rows.size() + 1);
+    if (stale) {
+      rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(stale_at),
+                  {9999, static_cast<std::uint32_t>(model_.programs.size() + pick(5))});
+    }
+    log(std::string(cut ? "cut" : "copy") + " rows of " +
+        (table_view ? "table" : "list " + std::to_string(k) + " " + mode_name(mode)) + ":" + rows_text(rows));
+    g_viewFilter = table_view ? VF_TV_RADIO | VF_PROGRAMS : (VF_FAV1 << k) | mode;
+    g_selItemName = table_view ? "Satellites" : "Fav";
+    std::vector<std::size_t> failed;
+    const int rc = cut ? db::cut_listed_rows(block_, rows, failed) : db::copy_listed_rows(block_, rows, failed);
+    expect_result(rc, cut ? 0 : static_cast<int>(positions.size()), cut ? "cut rows" : "copy rows");
+    expect_result(static_cast<int>(failed.size()), stale ? 1 : 0, "unread rows");
+    if (stale && !failed.empty()) expect_result(static_cast<int>(failed[0]), static_cast<int>(stale_at), "unread row");
+
+    model_.clipboard.clear();
+    for (std::size_t p : positions) {
+      const std::size_t index = table_view ? p : *model_.index_of(model_.favs[k].at(p));
+      ModelClip c = clip_of(model_.programs[index]);
+      if (cut && table_view) c.service.reset();  // the program leaves the table
+      model_.clipboard.push_back(c);
+    }
+    clipboard_filled_ = true;
+    if (cut) remove_rows(table_view, k, positions);
+    return 0;
+  }
+
+  // A move of rows of the program table (in any view, programs without a
+  // satellite included) or of a favourite list, through the engine's move;
+  // now and then to a place it must refuse.
+  int move_rows() {
+    const bool table_view = chance(60);
+    const std::size_t k = pick(9);
+    const std::uint32_t mode = kViewModes[pick(3)];
+    std::vector<std::uint16_t> items;  // services in table or list order
+    std::size_t tv = 0;
+    if (table_view) {
+      for (const ModelProgram& p : model_.programs) items.push_back(p.service);
+      tv = model_.tv_count();
+    } else {
+      const ModelList& l = model_.favs[k];
+      for (std::size_t j = 0; j < l.size(); ++j) items.push_back(l.at(j));
+      tv = l.tv.size();
+    }
+    const std::size_t count = items.size();
+    const std::size_t first = mode == VF_RADIO ? tv : 0;
+    const std::size_t shown = mode == VF_TV ? tv : mode == VF_RADIO ? count - tv : count;
+    if (shown == 0) return 0;
+    // Rows of one part, now and then of both.
+    const bool radio = mode == VF_RADIO || (mode == VF_TV_RADIO && tv < count && (tv == 0 || chance(50)));
+    const std::size_t part_first = mode == VF_TV_RADIO && radio ? tv : 0;
+    const std::size_t part_rows = mode == VF_TV_RADIO ? (radio ? count - tv : tv) : shown;
+    if (part_rows == 0) return 0;
+    std::vector<std::uint32_t> rows;
+    for (std::size_t r : pick_some(part_rows, chance(10) ? part_rows : 5))
+      rows.push_back(static_cast<std::uint32_t>(part_first + r));
+    const bool mixed = mode == VF_TV_RADIO && tv > 0 && tv < count && chance(8);
+    if (mixed) rows.push_back(static_cast<std::uint32_t>(radio ? pick(tv) : tv + pick(count - tv)));
+    const std::size_t n = rows.size();
+    // A place within the moved kind's part among the rows left, or any place.
+    std::size_t low = 0, high = shown - std::min(n, shown);
+    if (mode == VF_TV_RADIO && !mixed) {
+      if (radio) low = tv;
+      else high = tv - n;
+    }
+    std::uint32_t target = static_cast<std::uint32_t>(low + pick(high - low + 1));
+    if (chance(10)) target = pick(shown + 1);
+    const std::size_t at = first + target;
+    const bool allowed = !mixed && target + n <= shown && (radio ? at >= tv : at + n <= tv);
+
+    std::ostringstream line;
+    line << "move rows of " << (table_view ? "table" : "list " + std::to_string(k)) << " in view "
+         << mode_name(mode) << ":";
+    for (std::uint32_t r : rows) line << " " << r;
+    line << " to " << target << (allowed ? "" : " (refused)");
+    log(line.str());
+    g_viewFilter = (table_view ? VF_PROGRAMS : VF_FAV1 << k) | mode;
+    const int rc = db::move_listed_rows(block_, g_viewFilter, rows, target);
+    if (!allowed) {
+      if (rc == 0 && error_.empty()) error_ = "move not refused";
+      return 0;
+    }
+    expect_result(rc, 0, "move rows");
+    std::vector<std::size_t> moved;
+    for (std::uint32_t r : rows) moved.push_back(first + r);
+    std::sort(moved.begin(), moved.end());
+    std::vector<std::uint16_t> left, block;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (std::binary_search(moved.begin(), moved.end(), i)) block.push_back(items[i]);
+      else left.push_back(items[i]);
+    }
+    left.insert(left.begin() + static_cast<std::ptrdiff_t>(at), block.begin(), block.end());
+    if (table_view) {
+      std::vector<ModelProgram> programs;
+      for (std::uint16_t service : left) programs.push_back(model_.programs[*model_.index_of(service)]);
+      model_.programs = programs;
+    } else {
+      ModelList& l = model_.favs[k];
+      l.tv.assign(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(tv));
+      l.radio.assign(left.begin() + static_cast<std::ptrdiff_t>(tv), left.end());
+    }
+    ++completed_;
+    return 0;
+  }
+
   void log(const std::string& line) { log_.push_back(line); }
 
   std::mt19937 rng_;
@@ -1282,6 +1483,10 @@ TEST_P(EditModel, RandomEditsKeepEveryReference) {
 
 TEST_P(EditModel, RandomMovesPastesAndListInsertsKeepEveryReference) {
   run(kListEdits, {5u, 8u, 13u, 21u, 34u, 55u, 89u, 144u}, 300);
+}
+
+TEST_P(EditModel, RandomRowCommandsKeepEveryReference) {
+  run(kRowCommands, {7u, 11u, 19u, 23u, 31u, 2718u, 31415u, 65537u}, 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EditModel,
