@@ -30,6 +30,14 @@ wxBEGIN_EVENT_TABLE(ZelmorixView, ViewBase)
   EVT_MENU(ID_CH_DELETE_ALL, ZelmorixView::OnDeleteProgram)
   EVT_MENU_RANGE(ID_LIST_TV_RADIO, ID_LIST_RADIO, ZelmorixView::OnShowListMode)
   EVT_UPDATE_UI_RANGE(ID_LIST_TV_RADIO, ID_LIST_RADIO, ZelmorixView::OnUpdateListMode)
+  EVT_MENU(ID_EDIT_CUT, ZelmorixView::OnEditCut)
+  EVT_UPDATE_UI(ID_EDIT_CUT, ZelmorixView::OnUpdateEditCut)
+  EVT_MENU(ID_EDIT_COPY, ZelmorixView::OnEditCopy)
+  EVT_UPDATE_UI(ID_EDIT_COPY, ZelmorixView::OnUpdateEditCopy)
+  EVT_MENU(ID_EDIT_PASTE, ZelmorixView::OnEditPaste)
+  EVT_UPDATE_UI(ID_EDIT_PASTE, ZelmorixView::OnUpdateEditPaste)
+  EVT_MENU(ID_EDIT_DELETE, ZelmorixView::OnEditDelete)
+  EVT_UPDATE_UI(ID_EDIT_DELETE, ZelmorixView::OnUpdateEditDelete)
 wxEND_EVENT_TABLE()
 
 ChannelListCtrl::ChannelListCtrl(wxWindow* parent, const ZelmorixView* owner)
@@ -142,6 +150,20 @@ void ZelmorixView::SetRowSelected(int row, bool selected) {
 
 bool ZelmorixView::IsRowSelected(int row) const {
   return list_->GetItemState(row, wxLIST_STATE_SELECTED) != 0;
+}
+
+std::vector<int> ZelmorixView::SelectedRows() const {
+  std::vector<int> rows;
+  if (placeholder_) return rows;
+  for (long r = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); r >= 0;
+       r = list_->GetNextItem(r, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+    if (r < static_cast<long>(items_.size())) rows.push_back(static_cast<int>(r));
+  }
+  return rows;
+}
+
+void ZelmorixView::ClearSelection() {
+  if (row_count_ > 0) list_->SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
 }
 
 int ZelmorixView::ExportVisibleChannels(const std::string& path, const std::string& file_name) const {
@@ -356,4 +378,141 @@ void ZelmorixView::OnUpdateAddProgram(wxUpdateUIEvent& event) { event.Enable(Can
 void ZelmorixView::OnUpdateListMode(wxUpdateUIEvent& event) {
   event.Enable(true);
   event.Check((g_viewFilter & ListModeBit(event.GetId())) != 0);
+}
+
+// ---------------------------------------------------------------------------
+// Cut, copy, paste and delete
+
+namespace {
+
+constexpr const char* kMixedClipboardText = "You have together TV and Radio programs in clipboard!";
+
+void RenewChecksum() {
+  if (const auto* header = g_database.GetHeader()) g_database.RenewChecksum(header->version);
+}
+
+}  // namespace
+
+std::vector<db::listed_row> ZelmorixView::ListedRows(const std::vector<int>& rows) const {
+  std::vector<db::listed_row> listed;
+  listed.reserve(rows.size());
+  for (int r : rows) {
+    listed.push_back({static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(ItemData(r))});
+  }
+  return listed;
+}
+
+void ZelmorixView::WarnMixedClipboard() {
+  bool tv = false, radio = false;
+  for (const db::program_info& record : g_clipboard) (record.is_tv != 0 ? tv : radio) = true;
+  if (tv && radio) platform::ShowMessage(kMixedClipboardText, platform::MB_OK);
+}
+
+void ZelmorixView::RebuildKeepingScroll() {
+  const int top = static_cast<int>(list_->GetTopItem());
+  const int last_visible = top + list_->GetCountPerPage() - 1;
+  // The rows after a removed or inserted one now name other programs, and
+  // the tree's counts may have changed: every view follows.
+  if (auto* doc = dynamic_cast<ZelmorixDoc*>(GetDocument())) {
+    doc->SetChanged(nullptr, CHANGED_ROWS);
+  } else {
+    BuildChannelList();
+  }
+  ClearSelection();
+  if (top > 0 && row_count_ > 0) list_->EnsureVisible(std::min(last_visible, row_count_ - 1));
+}
+
+void ZelmorixView::FollowRemoval(int last, int removed, int count_before) {
+  RebuildKeepingScroll();
+  if (placeholder_ || row_count_ == 0) return;
+  int row = last == count_before - 1 ? last - removed : last - removed + 1;
+  row = std::max(0, std::min(row, row_count_ - 1));
+  SetRowSelected(row, true);
+  list_->EnsureVisible(row);
+}
+
+void ZelmorixView::OnEditCopy(wxCommandEvent&) {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty() || !g_database.IsLoaded()) return;
+  std::vector<std::size_t> failed;
+  if (g_database.CopyPrograms(ListedRows(rows), failed) < 0) return;
+  WarnMixedClipboard();
+  RenewChecksum();
+}
+
+void ZelmorixView::OnEditCut(wxCommandEvent&) {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty() || !g_database.IsLoaded()) return;
+  std::vector<std::size_t> failed;
+  const int result = g_database.CutPrograms(ListedRows(rows), failed);
+  if (CheckResult(db::TBL_PROGRAM, result)) return;
+  WarnMixedClipboard();
+  RenewChecksum();
+  // A program that could not be read keeps its row.
+  FollowRemoval(rows.back(), static_cast<int>(rows.size() - failed.size()), row_count_);
+}
+
+void ZelmorixView::OnEditDelete(wxCommandEvent&) {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty() || !g_database.IsLoaded()) return;
+  if (CheckResult(db::TBL_PROGRAM, g_database.DeletePrograms(ListedRows(rows)))) return;
+  RenewChecksum();
+  FollowRemoval(rows.back(), static_cast<int>(rows.size()), row_count_);
+}
+
+void ZelmorixView::OnEditPaste(wxCommandEvent&) {
+  if (!g_database.IsLoaded() || g_clipboard.empty()) return;
+  const std::vector<int> selected = SelectedRows();
+  const int first = selected.empty() ? 0 : selected.front();
+  const int fav = lowest_fav_list(g_viewFilter);
+  const bool programs = fav < 0 && (g_viewFilter & VF_PROGRAMS) != 0;
+  std::uint32_t base = 0;
+  if (radio_only_view(g_viewFilter)) {
+    g_database.GetParam(programs ? db::PAR_TV_COUNT : db::PAR_FAV_TV_COUNT + 2 * std::max(fav, 0), base);
+  }
+  // In front of the first selected row's program, or of its place in the
+  // favourite list.
+  std::uint32_t position = base + static_cast<std::uint32_t>(first);
+  if (programs) {
+    if (selected.empty()) return;
+    position = static_cast<std::uint32_t>(ItemData(first));
+  } else if (fav < 0) {
+    return;
+  }
+  if (g_database.CheckPastePosition(position) != 1) return;
+  g_pasteActive = 1;
+  const int result = g_database.PastePrograms(position);
+  g_pasteActive = 0;
+  RenewChecksum();
+  if (CheckResult(db::TBL_PROGRAM, result < 0 ? result : 0)) {
+    // Nothing was inserted; the rows stay as they are.
+    return;
+  }
+  std::uint32_t pasted = 0;
+  for (const db::program_info& record : g_clipboard) pasted += record.pasted != 0 ? 1 : 0;
+  RebuildKeepingScroll();
+  // The pasted programs stand at position and the places after it: their
+  // rows become the selection.
+  int shown = -1;
+  for (int r = 0; r < static_cast<int>(items_.size()); ++r) {
+    const auto at = programs ? static_cast<std::uint32_t>(items_[static_cast<std::size_t>(r)].program_index)
+                             : base + static_cast<std::uint32_t>(r);
+    if (at >= position && at < position + pasted) {
+      SetRowSelected(r, true);
+      if (shown < 0) shown = r;
+    }
+  }
+  if (shown >= 0) list_->EnsureVisible(shown);
+}
+
+void ZelmorixView::OnUpdateEditCut(wxUpdateUIEvent& event) { event.Enable(CanCutPrograms(FirstSelectedIsReal())); }
+
+void ZelmorixView::OnUpdateEditCopy(wxUpdateUIEvent& event) { event.Enable(CanCopyPrograms(FirstSelectedIsReal())); }
+
+void ZelmorixView::OnUpdateEditPaste(wxUpdateUIEvent& event) {
+  event.Enable(CanPastePrograms(FirstSelectedIsReal()));
+}
+
+void ZelmorixView::OnUpdateEditDelete(wxUpdateUIEvent& event) {
+  event.Enable(CanDeletePrograms(FirstSelectedIsReal()));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "database/program_moves.h"
 #include "ui_logic/channel_edit_model.h"
 #include "ui_logic/channel_rows.h"
 #include "ui/view_base.h"
@@ -60,6 +61,11 @@ class ZelmorixView : public ViewBase {
   void SetRowSelected(int row, bool selected);
   bool IsRowSelected(int row) const;
 
+  // The selected rows in ascending order; none while only the placeholder
+  // is shown.
+  std::vector<int> SelectedRows() const;
+  void ClearSelection();
+
   // Writes the visible rows as text; see text_export.h for the results.
   int ExportVisibleChannels(const std::string& path, const std::string& file_name) const;
 
@@ -105,6 +111,26 @@ class ZelmorixView : public ViewBase {
   void OnDeleteTransponder(wxCommandEvent&);
   void OnDeleteProgram(wxCommandEvent&);
   void OnShowListMode(wxCommandEvent& event);
+  void OnEditCut(wxCommandEvent&);
+  void OnEditCopy(wxCommandEvent&);
+  void OnEditPaste(wxCommandEvent&);
+  void OnEditDelete(wxCommandEvent&);
+  void OnUpdateEditCut(wxUpdateUIEvent& event);
+  void OnUpdateEditCopy(wxUpdateUIEvent& event);
+  void OnUpdateEditPaste(wxUpdateUIEvent& event);
+  void OnUpdateEditDelete(wxUpdateUIEvent& event);
+  // The selected rows with their item data, for the engine's commands.
+  std::vector<db::listed_row> ListedRows(const std::vector<int>& rows) const;
+  // "You have together TV and Radio programs in clipboard!" when the
+  // clipboard holds both kinds.
+  static void WarnMixedClipboard();
+  // After Cut or Delete removed `removed` of the selected rows (highest
+  // selected row `last`, of `count_before` rows): the list is built again,
+  // keeps its scroll position, and the row that followed the highest selected
+  // one (or the new last row) is selected.
+  void FollowRemoval(int last, int removed, int count_before);
+  // Builds the rows again through the document, keeping the scroll position.
+  void RebuildKeepingScroll();
   void OnUpdateEditProgram(wxUpdateUIEvent& event);
   void OnUpdateAddProgram(wxUpdateUIEvent& event);
   void OnUpdateListMode(wxUpdateUIEvent& event);

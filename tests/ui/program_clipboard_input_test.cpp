@@ -1,0 +1,122 @@
+// Cut, paste and delete of the channel list's rows as a user does them:
+// rows picked with the mouse and Shift or Ctrl, the commands from the
+// keyboard, the result saved with Ctrl+S, all through the X server.
+#include <gtest/gtest.h>
+
+#include <wx/listctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "database/stb_database.h"
+#include "tests/ui/ui_test_support.h"
+#include "tests/ui/user_input.h"
+#include "ui/main_frame.h"
+#include "ui/zelmorix_doc.h"
+#include "ui/zelmorix_view.h"
+#include "ui_logic/channel_rows.h"
+
+namespace {
+
+using ui_test::RunAsUser;
+using ui_test::User;
+using Names = std::vector<std::string>;
+
+class ProgramClipboardInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = ui_test::WriteDatabase(f_.dir.file("small.qcf"), ui_test::SmallDatabase());
+    ASSERT_TRUE(f_.Start(path_));
+    view_ = f_.frame()->GetRightPane();
+    list_ = view_->list();
+  }
+
+  Names Shown(User& u) {
+    return u.OnUi([this] {
+      Names names;
+      for (int r = 0; r < view_->RowCount(); ++r) names.push_back(view_->ItemText(r, COL_NAME));
+      return names;
+    });
+  }
+  Names Numbers(User& u) {
+    return u.OnUi([this] {
+      Names numbers;
+      for (int r = 0; r < view_->RowCount(); ++r) numbers.push_back(view_->ItemText(r, COL_CH_NO));
+      return numbers;
+    });
+  }
+  std::vector<int> Selected(User& u) {
+    return u.OnUi([this] { return view_->SelectedRows(); });
+  }
+  static Names SavedNames(const std::string& path) {
+    CStbDatabase saved;
+    if (saved.Load(path) != 0) return {"<not loaded>"};
+    std::uint32_t count = 0;
+    saved.GetParam(db::PAR_PROGRAM_COUNT, count);
+    Names names;
+    for (std::uint32_t p = 0; p < count; ++p) {
+      db::table_record rec;
+      saved.GetRecord(db::TBL_PROGRAM, p, rec);
+      names.push_back(rec.name);
+    }
+    return names;
+  }
+
+  ui_test::SessionFixture f_;
+  std::string path_;
+  ZelmorixView* view_ = nullptr;
+  wxListCtrl* list_ = nullptr;
+};
+
+TEST_F(ProgramClipboardInput, CtrlXThenCtrlVAtAnotherRowThenDelAndCtrlS) {
+  RunAsUser([&](User& u) {
+    // Channel One and Drei with Ctrl, then Ctrl+X.
+    u.ClickListRow(list_, 0);
+    u.WithKeysDown({"ctrl"}, [&] { u.ClickListRow(list_, 2); });
+    u.WaitFor([&] { return Selected(u) == std::vector<int>{0, 2}; }, "rows 0 and 2 selected");
+    u.Key("ctrl+x");
+    u.WaitFor([&] { return Shown(u) == Names{"Zwei", "Radio A", "Radio B"}; }, "the rows cut");
+    EXPECT_EQ(Numbers(u), (Names{"0001", "0002", "0003"}));
+    EXPECT_EQ(Selected(u), std::vector<int>{1}) << "the row that followed the last one cut";
+
+    // In front of Zwei: the pasted rows become the selection.
+    u.ClickListRow(list_, 0);
+    u.Key("ctrl+v");
+    u.WaitFor([&] { return Shown(u) == Names{"Channel One", "Drei", "Zwei", "Radio A", "Radio B"}; },
+              "the rows pasted");
+    EXPECT_EQ(Numbers(u), (Names{"0001", "0002", "0003", "0004", "0005"}));
+    EXPECT_EQ(Selected(u), (std::vector<int>{0, 1}));
+
+    // Radio A and Radio B with Shift, then Del: the new last row is selected.
+    u.ClickListRow(list_, 3);
+    u.WithKeysDown({"shift"}, [&] { u.ClickListRow(list_, 4); });
+    u.WaitFor([&] { return Selected(u) == std::vector<int>{3, 4}; }, "rows 3 and 4 selected");
+    u.Key("Delete");
+    u.WaitFor([&] { return Shown(u) == Names{"Channel One", "Drei", "Zwei"}; }, "the rows deleted");
+    EXPECT_EQ(Selected(u), std::vector<int>{2});
+
+    u.Key("ctrl+s");
+    u.WaitFor([&] { return !f_.doc()->IsModified(); }, "the save");
+  });
+  EXPECT_EQ(SavedNames(path_), (Names{"Channel One", "Drei", "\x05Zwei"}));
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
+TEST_F(ProgramClipboardInput, CtrlInsertOfMixedRowsWarnsAndDelOfEveryRowShowsThePlaceholder) {
+  RunAsUser([&](User& u) {
+    u.ClickListRow(list_, 0);
+    u.WithKeysDown({"shift"}, [&] { u.ClickListRow(list_, 4); });
+    u.WaitFor([&] { return Selected(u).size() == 5; }, "every row selected");
+    u.Key("ctrl+Insert");
+    u.WaitFor([&] { return !f_.messages.boxes.empty(); }, "the mixed clipboard's message");
+    u.Key("Delete");
+    u.WaitFor([&] { return Shown(u) == Names{kNoChannelsText}; }, "the placeholder");
+    EXPECT_TRUE(u.OnUi([this] { return view_->IsPlaceholderRow(0); }));
+    u.Key("ctrl+s");
+    u.WaitFor([&] { return !f_.doc()->IsModified(); }, "the save");
+  });
+  EXPECT_EQ(f_.messages.texts(), (std::vector<std::string>{"You have together TV and Radio programs in clipboard!"}));
+  EXPECT_EQ(SavedNames(path_), Names{});
+}
+
+}  // namespace
