@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/listctrl.h>
+#include <wx/timer.h>
 
 #include <cstdint>
 #include <string>
@@ -89,6 +90,11 @@ class ZelmorixView : public ViewBase {
   // The point the list's last context menu or Enter remembered.
   wxPoint context_point() const { return m_ptContext; }
 
+  // Whether a drag-and-drop move of rows is under way.
+  bool moving() const { return moving_; }
+  // The row the move would drop on now (-1: none).
+  int drop_row() const { return drop_row_; }
+
   static constexpr int kTransponderEdit = 2;
   static constexpr int kTransponderAdd = 1;
 
@@ -135,7 +141,38 @@ class ZelmorixView : public ViewBase {
   void OnUpdateAddProgram(wxUpdateUIEvent& event);
   void OnUpdateListMode(wxUpdateUIEvent& event);
 
+  // Drag-and-drop move. Nothing leaves the database during the drag: the
+  // drop makes the whole move in one engine call, so a cancelled or failed
+  // move only has the rows' marks to put back.
+  bool TryBefore(wxEvent& event) override;
+  void OnBeginDrag(wxListEvent& event);
+  void OnBeginRightDrag(wxListEvent& event);
+  void OnDragMotion(wxMouseEvent& event);
+  void OnDragLeftUp(wxMouseEvent& event);
+  void OnDragRightUp(wxMouseEvent& event);
+  void OnDragKey(wxKeyEvent& event);
+  void OnDragCaptureLost(wxMouseCaptureLostEvent& event);
+  void OnMoveTimer(wxTimerEvent& event);
+  int CurrentShownTvCount() const;
+  // The drop mark on the row (or on none: -1), where the moved rows' part allows it.
+  void MarkDropRow(int row);
+  // Ends the drag: the capture, the timer and the drop mark go.
+  void EndDrag();
+  // Cancels the move: the moved rows are selected again.
+  void CancelMove();
+  // The rows from top to the last row of the page lose their selection.
+  void ClearVisibleSelection();
+
   ChannelListCtrl* list_;
+  bool moving_ = false;
+  std::vector<int> moved_rows_;
+  int moved_kind_ = 0;
+  int shown_tv_count_ = 0;
+  int drop_row_ = -1;
+  wxTimer move_timer_;
+  bool swallow_left_up_ = false;  // the release that ends a cancelled drag
+  bool right_dragging_ = false;
+  int right_drag_start_ = -1;
   std::vector<ChannelListItem> items_;
   int row_count_ = 0;  // items_.size(), or 1 for the placeholder
   bool placeholder_ = false;

@@ -1,5 +1,7 @@
 #include "ui_logic/channel_commands.h"
 
+#include <algorithm>
+
 #include "database/edit_state.h"
 #include "ui_logic/command_ids.h"
 #include "ui_logic/ui_state.h"
@@ -20,6 +22,37 @@ bool CanPastePrograms(bool first_selected_real) {
 
 bool CanDeletePrograms(bool first_selected_real) {
   return (g_editOps & EDIT_DELETE) && first_selected_real;
+}
+
+bool ChangesListedPrograms(int command) {
+  if (command >= ID_FILE_MRU_FIRST && command <= ID_FILE_MRU_LAST) return true;
+  switch (command) {
+    case ID_FILE_OPEN: case ID_EDIT_UNDO: case ID_EDIT_CUT: case ID_EDIT_PASTE: case ID_EDIT_DELETE:
+    case ID_CH_EDIT: case ID_TR_EDIT: case ID_CH_ADD: case ID_TR_ADD: case ID_CH_DELETE_ALL:
+    case ID_TR_DELETE: case ID_DOWNLOAD: case ID_TV_RADIO: case ID_TV: case ID_RADIO:
+    case ID_LIST_TV_RADIO: case ID_LIST_TV: case ID_LIST_RADIO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int ShownTvCount(std::uint32_t filter, int fav, std::uint32_t tv_count, std::uint32_t program_count,
+                 std::uint32_t fav_tv, std::uint32_t fav_radio) {
+  const bool radio = (filter & VF_RADIO) != 0 && (filter & (VF_TV_RADIO | VF_TV)) == 0;
+  if (fav >= 0) return static_cast<int>(radio ? fav_radio : fav_tv);
+  return static_cast<int>(radio ? program_count - std::min(tv_count, program_count) : tv_count);
+}
+
+int KeepDropInPart(int row, int moved_kind, int shown_tv_count) {
+  if (moved_kind == 0) return std::min(row, shown_tv_count);
+  return std::max(row, shown_tv_count);
+}
+
+std::uint32_t MoveTarget(int row, const std::vector<int>& moved) {
+  int above = 0;
+  for (int r : moved) above += r < row ? 1 : 0;
+  return static_cast<std::uint32_t>(std::max(0, row - above));
 }
 
 std::uint32_t ListModeBit(int command) {

@@ -20,6 +20,25 @@ bool CanCopyPrograms(bool first_selected_real);
 bool CanPastePrograms(bool first_selected_real);
 bool CanDeletePrograms(bool first_selected_real);
 
+// Whether a command changes or replaces the database, or changes which rows
+// the channel list shows: what stays disabled while a drag-and-drop move runs.
+bool ChangesListedPrograms(int command);
+
+// The number of leading rows of the first kind in what the list shows: where
+// the TV rows end in TV-and-radio mode, all rows in the single-kind modes.
+// tv_count and program_count are the table's; fav_tv and fav_radio the shown
+// favourite list's counts (fav < 0: the program table).
+int ShownTvCount(std::uint32_t filter, int fav, std::uint32_t tv_count, std::uint32_t program_count,
+                 std::uint32_t fav_tv, std::uint32_t fav_radio);
+
+// The drop row of a move kept within the moved rows' part: with TV rows
+// (moved_kind 0) a row past the TV part becomes its end, with radio rows a row
+// in the TV part becomes the radio part's start.
+int KeepDropInPart(int row, int moved_kind, int shown_tv_count);
+
+// The drop row's place in the list without the moved rows (ascending).
+std::uint32_t MoveTarget(int row, const std::vector<int>& moved);
+
 // The view filter with the list's TV/radio mode of the command (one of
 // ID_LIST_TV_RADIO, ID_LIST_TV, ID_LIST_RADIO); the other bits stay.
 std::uint32_t FilterWithListMode(std::uint32_t filter, int command);

@@ -5,7 +5,9 @@
 
 #include <wx/listctrl.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database/stb_database.h"
@@ -47,6 +49,29 @@ class ProgramClipboardInput : public ::testing::Test {
   }
   std::vector<int> Selected(User& u) {
     return u.OnUi([this] { return view_->SelectedRows(); });
+  }
+  // A press soon after a click on the same row would be a double click.
+  static void NoDoubleClick() { std::this_thread::sleep_for(std::chrono::milliseconds(700)); }
+  // The names in favourite list k of the saved file.
+  static Names SavedFavourites(const std::string& path, int k) {
+    CStbDatabase saved;
+    if (saved.Load(path) != 0) return {"<not loaded>"};
+    std::uint32_t tv = 0, radio = 0;
+    saved.GetParam(db::PAR_FAV_TV_COUNT + 2 * k, tv);
+    saved.GetParam(db::PAR_FAV_RADIO_COUNT + 2 * k, radio);
+    Names names;
+    for (std::uint32_t p = 0; p < tv + radio; ++p) {
+      db::table_record fav;
+      fav.slot[db::fav_slot::position] = p;
+      db::table_record rec;
+      if (saved.GetRecord(db::TBL_FAV, static_cast<std::uint32_t>(k), fav) != 0 ||
+          saved.GetRecord(db::TBL_PROGRAM, fav.slot[db::fav_slot::entry], rec) != 0) {
+        names.push_back("<unreadable>");
+      } else {
+        names.push_back(rec.name);
+      }
+    }
+    return names;
   }
   static Names SavedNames(const std::string& path) {
     CStbDatabase saved;
@@ -117,6 +142,52 @@ TEST_F(ProgramClipboardInput, CtrlInsertOfMixedRowsWarnsAndDelOfEveryRowShowsThe
   });
   EXPECT_EQ(f_.messages.texts(), (std::vector<std::string>{"You have together TV and Radio programs in clipboard!"}));
   EXPECT_EQ(SavedNames(path_), Names{});
+}
+
+TEST_F(ProgramClipboardInput, AMouseDragOfTwoRowsMovesThemAndTheFavouritesFollow) {
+  RunAsUser([&](User& u) {
+    u.ClickListRow(list_, 0);
+    u.WithKeysDown({"shift"}, [&] { u.ClickListRow(list_, 1); });
+    u.WaitFor([&] { return Selected(u) == std::vector<int>{0, 1}; }, "rows 0 and 1 selected");
+    // TV rows dropped on a radio row go to the end of the TV part.
+    NoDoubleClick();
+    u.Drag(u.ListRowPoint(list_, 1), u.ListRowPoint(list_, 3));
+    u.WaitFor([&] { return Shown(u) == Names{"Drei", "Channel One", "Zwei", "Radio A", "Radio B"}; },
+              "the rows moved");
+    EXPECT_EQ(Numbers(u), (Names{"0001", "0002", "0003", "0004", "0005"}));
+    EXPECT_EQ(Selected(u), (std::vector<int>{1, 2})) << "the moved rows at their new places";
+    EXPECT_FALSE(u.OnUi([this] { return view_->moving(); }));
+    u.Key("ctrl+s");
+    u.WaitFor([&] { return !f_.doc()->IsModified(); }, "the save");
+  });
+  EXPECT_EQ(SavedNames(path_), (Names{"Drei", "Channel One", "\x05Zwei", "Radio A", "Radio B"}));
+  EXPECT_EQ(SavedFavourites(path_, 0), (Names{"Channel One", "Drei", "Radio B"}));
+  EXPECT_EQ(SavedFavourites(path_, 1), (Names{"\x05Zwei"}));
+  EXPECT_EQ(SavedFavourites(path_, 8), (Names{"Drei", "Radio A"}));
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
+TEST_F(ProgramClipboardInput, EscapeDuringADragPutsTheRowsBackAndKeepsCommandsOffUntilThen) {
+  RunAsUser([&](User& u) {
+    u.ClickListRow(list_, 3);
+    u.WithKeysDown({"shift"}, [&] { u.ClickListRow(list_, 4); });
+    u.WaitFor([&] { return Selected(u) == std::vector<int>{3, 4}; }, "rows 3 and 4 selected");
+    NoDoubleClick();
+    u.DragTo(u.ListRowPoint(list_, 4), u.ListRowPoint(list_, 3));
+    u.WaitFor([this] { return view_->moving() && view_->drop_row() == 3; }, "the drop mark on row 3");
+    // Commands that change the database wait for the drop.
+    u.KeyWhileHolding("Delete");
+    u.KeyWhileHolding("ctrl+x");
+    EXPECT_TRUE(u.OnUi([this] { return view_->moving(); }));
+    EXPECT_EQ(Shown(u), (Names{"Channel One", "Zwei", "Drei", "Radio A", "Radio B"}));
+    u.KeyWhileHolding("Escape");
+    u.WaitFor([this] { return !view_->moving(); }, "the move cancelled");
+    u.Release();
+    EXPECT_EQ(Shown(u), (Names{"Channel One", "Zwei", "Drei", "Radio A", "Radio B"}));
+    EXPECT_EQ(Selected(u), (std::vector<int>{3, 4}));
+    EXPECT_FALSE(u.OnUi([this] { return f_.doc()->IsModified(); }));
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
 }
 
 }  // namespace

@@ -152,6 +152,11 @@ void User::DoubleClick(wxPoint p) {
 }
 
 void User::Drag(wxPoint from, wxPoint to, int button) {
+  DragTo(from, to, button);
+  Release(button);
+}
+
+void User::DragTo(wxPoint from, wxPoint to, int button) {
   MoveTo(from);
   Run({"mousedown", std::to_string(button)});
   const int steps = 8;
@@ -159,12 +164,20 @@ void User::Drag(wxPoint from, wxPoint to, int button) {
     MoveTo({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
   }
   Settle();
+}
+
+void User::Release(int button) {
   Run({"mouseup", std::to_string(button)});
   Settle();
 }
 
 void User::Key(const std::string& keys) {
   Run({"key", "--clearmodifiers", keys});
+  Settle();
+}
+
+void User::KeyWhileHolding(const std::string& keys) {
+  Run({"key", keys});
   Settle();
 }
 

@@ -45,9 +45,17 @@ class User {
   void DoubleClick(wxPoint screen);
   // Presses a button at from, moves to to in steps, releases it there.
   void Drag(wxPoint from, wxPoint to, int button = 1);
+  // The halves of a drag, for what a user does between them: presses a
+  // button at from and moves to to in steps; releases a button where the
+  // mouse is.
+  void DragTo(wxPoint from, wxPoint to, int button = 1);
+  void Release(int button = 1);
 
   // Keys in xdotool's names ("ctrl+s", "Return", "shift+F10", "Escape").
   void Key(const std::string& keys);
+  // Keys as Key sends them, but with what is held kept down (Key releases
+  // it first): a key during a drag.
+  void KeyWhileHolding(const std::string& keys);
   // Holds keys (xdotool names) while fn runs: Ctrl or Shift with a click.
   void WithKeysDown(const std::vector<std::string>& keys, const std::function<void()>& fn);
   // Types text into the focused field.

@@ -92,3 +92,39 @@ TEST_F(ChannelCommands, TheDeleteQuestionNamesTheProgram) {
 }
 
 }  // namespace
+
+TEST(MoveRules, TheShownTvCountIsWhereTheFirstKindEnds) {
+  // Program table of 7 with 4 TV programs; favourite list of 2 TV and 3 radio entries.
+  EXPECT_EQ(ShownTvCount(VF_TV_RADIO | VF_PROGRAMS, -1, 4, 7, 2, 3), 4);
+  EXPECT_EQ(ShownTvCount(VF_TV | VF_PROGRAMS, -1, 4, 7, 2, 3), 4);
+  EXPECT_EQ(ShownTvCount(VF_RADIO | VF_PROGRAMS, -1, 4, 7, 2, 3), 3);
+  EXPECT_EQ(ShownTvCount(VF_TV_RADIO | (VF_FAV1 << 2), 2, 4, 7, 2, 3), 2);
+  EXPECT_EQ(ShownTvCount(VF_RADIO | (VF_FAV1 << 2), 2, 4, 7, 2, 3), 3);
+  // A damaged count never makes the radio part negative.
+  EXPECT_EQ(ShownTvCount(VF_RADIO | VF_PROGRAMS, -1, 9, 7, 0, 0), 0);
+}
+
+TEST(MoveRules, TheDropStaysInTheMovedPartAndCountsWithoutTheMovedRows) {
+  // TV rows dropped on a radio row go to the TV part's end; radio rows
+  // dropped on a TV row to the radio part's start.
+  EXPECT_EQ(KeepDropInPart(6, 0, 4), 4);
+  EXPECT_EQ(KeepDropInPart(2, 0, 4), 2);
+  EXPECT_EQ(KeepDropInPart(1, 1, 4), 4);
+  EXPECT_EQ(KeepDropInPart(5, 1, 4), 5);
+  // Rows 2 and 5 onto row 7: two moved rows stood above it.
+  EXPECT_EQ(MoveTarget(7, {2, 5}), 5u);
+  EXPECT_EQ(MoveTarget(3, {2, 5}), 2u);
+  EXPECT_EQ(MoveTarget(0, {2, 5}), 0u);
+  // Dropped on the first of the moved rows: they stay where they are.
+  EXPECT_EQ(MoveTarget(2, {2, 3}), 2u);
+}
+
+TEST(MoveRules, CommandsThatChangeTheDatabaseOrTheRowsWaitForTheDrop) {
+  for (int id : {ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_DELETE, ID_CH_EDIT, ID_CH_ADD, ID_TR_DELETE, ID_FILE_OPEN,
+                 ID_FILE_MRU_FIRST, ID_DOWNLOAD, ID_TV, ID_LIST_RADIO}) {
+    EXPECT_TRUE(ChangesListedPrograms(id)) << id;
+  }
+  for (int id : {ID_EDIT_COPY, ID_FILE_SAVE, ID_APP_ABOUT, ID_VIEW_TOOLBAR, ID_NEXT_PANE}) {
+    EXPECT_FALSE(ChangesListedPrograms(id)) << id;
+  }
+}
