@@ -17,6 +17,7 @@
 #include "ui/zelmorix_doc.h"
 #include "ui/zelmorix_view.h"
 #include "ui_logic/channel_rows.h"
+#include "ui_logic/command_ids.h"
 
 namespace {
 
@@ -45,6 +46,14 @@ class ProgramClipboardInput : public ::testing::Test {
       Names numbers;
       for (int r = 0; r < view_->RowCount(); ++r) numbers.push_back(view_->ItemText(r, COL_CH_NO));
       return numbers;
+    });
+  }
+  // The enabler's answer along the frame's command route.
+  bool Enabled(User& u, int id) {
+    return u.OnUi([this, id] {
+      wxUpdateUIEvent update(id);
+      f_.frame()->ProcessWindowEvent(update);
+      return update.GetEnabled();
     });
   }
   std::vector<int> Selected(User& u) {
@@ -172,6 +181,7 @@ TEST_F(ProgramClipboardInput, EscapeDuringADragPutsTheRowsBackAndKeepsCommandsOf
     u.ClickListRow(list_, 3);
     u.WithKeysDown({"shift"}, [&] { u.ClickListRow(list_, 4); });
     u.WaitFor([&] { return Selected(u) == std::vector<int>{3, 4}; }, "rows 3 and 4 selected");
+    for (int id : {ID_EDIT_DELETE, ID_EDIT_CUT, ID_FILE_OPEN, ID_TV}) EXPECT_TRUE(Enabled(u, id)) << id;
     NoDoubleClick();
     u.DragTo(u.ListRowPoint(list_, 4), u.ListRowPoint(list_, 3));
     u.WaitFor([this] { return view_->moving() && view_->drop_row() == 3; }, "the drop mark on row 3");
@@ -180,6 +190,10 @@ TEST_F(ProgramClipboardInput, EscapeDuringADragPutsTheRowsBackAndKeepsCommandsOf
     u.KeyWhileHolding("ctrl+x");
     EXPECT_TRUE(u.OnUi([this] { return view_->moving(); }));
     EXPECT_EQ(Shown(u), (Names{"Channel One", "Zwei", "Drei", "Radio A", "Radio B"}));
+    for (int id : {ID_EDIT_DELETE, ID_EDIT_CUT, ID_FILE_OPEN, ID_TV}) {
+      EXPECT_FALSE(Enabled(u, id)) << "command " << id << " during the move";
+    }
+    EXPECT_TRUE(Enabled(u, ID_EDIT_COPY));
     u.KeyWhileHolding("Escape");
     u.WaitFor([this] { return !view_->moving(); }, "the move cancelled");
     u.Release();
