@@ -15,6 +15,7 @@
 #include "ui/editor_session.h"
 #include "ui/left_view.h"
 #include "ui/main_frame.h"
+#include "ui_logic/command_ids.h"
 #include "ui/wx_presenters.h"
 
 namespace {
@@ -27,6 +28,9 @@ class ScreenshotApp : public wxApp {
       return false;
     }
     wxInitAllImageHandlers();
+    // The about box belongs to the editor's application object, which this
+    // program stands in for: its button is enabled as in the editor.
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, ID_APP_ABOUT);
     out_ = argv[1];
     SessionSettings settings;
     // Nothing of the user's: the settings and the profile live in /tmp.

@@ -95,7 +95,7 @@ bool RealModalsAllowed() { return g_realModals; }
 void User::Post(std::function<void()> fn) { wxTheApp->CallAfter(std::move(fn)); }
 
 void User::Hung() {
-  std::fprintf(stderr, "the user-interface thread did not answer for 30 s\n");
+  std::fprintf(stderr, "the user-interface thread stopped answering\n");
   std::abort();
 }
 
@@ -392,6 +392,7 @@ void RunAsUser(const std::function<void(User&)>& script) {
   g_realModals = true;
   wxEventLoop loop;
   std::atomic<bool> done{false};
+  std::atomic<bool> exited{false};
   std::thread user([&] {
     User u;
     script(u);
@@ -401,14 +402,26 @@ void RunAsUser(const std::function<void(User&)>& script) {
       for (wxWindow* top : wxTopLevelWindows) {
         if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog != nullptr && dialog->IsModal()) {
           ADD_FAILURE() << "a dialog was left open: " << dialog->GetTitle().utf8_string();
-          dialog->EndModal(wxID_CANCEL);
+          // As its Cancel button would: a dialog with work under way (the
+          // transfer dialog) ends that work first and then closes itself.
+          if (wxWindow* button = dialog->FindWindow(wxID_CANCEL)) {
+            wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+            cancel.SetEventObject(button);
+            button->ProcessWindowEvent(cancel);
+          } else {
+            dialog->EndModal(wxID_CANCEL);
+          }
         }
       }
       loop.ScheduleExit();
     });
     wxWakeUpIdle();
+    // A window that never lets its loop end would hang the whole run.
+    for (int i = 0; i < 600 && !exited; ++i) Pause(100);
+    if (!exited) User::Hung();
   });
   loop.Run();
+  exited = true;
   user.join();
   g_realModals = false;
   // Whatever the last actions left queued is handled before the test reads.

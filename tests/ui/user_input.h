@@ -93,12 +93,13 @@ class User {
   // The screen point in the middle of a window.
   wxPoint CentreOf(wxWindow* window);
 
- private:
-  void Run(const std::vector<std::string>& args);
-  void Post(std::function<void()> fn);
   // Ends the test program when the user-interface thread stops answering:
   // a hung window would otherwise hang the whole run.
   static void Hung();
+
+ private:
+  void Run(const std::vector<std::string>& args);
+  void Post(std::function<void()> fn);
 };
 
 // Runs script as the user while this thread, the user-interface thread,
