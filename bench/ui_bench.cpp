@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "tools/block_builder.h"
 #include "ui_logic/channel_rows.h"
+#include "ui_logic/command_ids.h"
 #include "ui/dialog_ch_edit.h"
 #include "ui/editor_session.h"
 #include "ui/item_combo.h"
@@ -284,6 +285,64 @@ void BM_ChannelEditDropDown(benchmark::State& state) {
   wxTheApp->ProcessIdle();
 }
 BENCHMARK(BM_ChannelEditDropDown)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The list's Edit commands on every program of a full database, as the user
+// gives them with all rows selected: the engine's work and the list's
+// rebuild of its rows together.
+enum ListCommandCase { CUT_ALL, DELETE_ALL, PASTE_ALL };
+const char* const kListCommandNames[] = {"cut all 4000", "delete all 4000", "paste all 4000 into an empty table"};
+
+void BM_ListCommandOnAll(benchmark::State& state) {
+  if (!g_display) {
+    state.SkipWithError("no display");
+    return;
+  }
+  SessionSettings settings;
+  settings.document.config_path = full().dir() + "/KVX7300Edit.cfg";
+  settings.profile_path = full().dir() + "/profile.ini";
+  settings.install_presenters = false;
+  EditorSession session(settings);
+  if (!session.Start({"kvx7300edit", full().path()})) {
+    state.SkipWithError("start failed");
+    return;
+  }
+  MainFrame* frame = session.frame();
+  ZelmorixView* view = frame->GetRightPane();
+  auto command = [&](int id) {
+    session.manager()->ActivateView(view);
+    wxCommandEvent event(wxEVT_MENU, id);
+    frame->ProcessWindowEvent(event);
+  };
+  auto select_all = [&] {
+    view->ClearSelection();
+    for (int r = 0; r < view->RowCount(); ++r) view->SetRowSelected(r, true);
+  };
+  const auto which = static_cast<ListCommandCase>(state.range(0));
+  int rows_after = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    session.document()->OpenDocumentFile(full().path(), false);
+    select_all();
+    if (which == PASTE_ALL) {
+      command(ID_EDIT_CUT);
+      view->ClearSelection();
+      view->SetRowSelected(0, true);  // the placeholder row of the empty table
+    }
+    state.ResumeTiming();
+    command(which == DELETE_ALL ? ID_EDIT_DELETE : which == PASTE_ALL ? ID_EDIT_PASTE : ID_EDIT_CUT);
+    state.PauseTiming();
+    rows_after = view->RowCount();
+    command(ID_TV_RADIO);
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::string(kListCommandNames[which]) + ", rows after " + std::to_string(rows_after));
+  frame->Destroy();
+  wxTheApp->ProcessIdle();
+  session.Exit();
+}
+// The paste of all 4000 cut programs (case PASTE_ALL) does not finish in
+// reasonable time through the window yet, so it is not run by default.
+BENCHMARK(BM_ListCommandOnAll)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // For comparison: GTK's own drop-down list control filled with the 1500
 // frequencies and shown.
