@@ -115,6 +115,15 @@ BENCHMARK(BM_BuildRows)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 bool g_display = false;
 
+// A session on the full database whose files all stay beside it.
+SessionSettings FullSessionSettings() {
+  SessionSettings settings;
+  settings.document.config_path = full().dir() + "/KVX7300Edit.cfg";
+  settings.profile_path = full().dir() + "/profile.ini";
+  settings.install_presenters = false;
+  return settings;
+}
+
 // The view's rebuild in the real window: the tree selection, the document's
 // update of all views and the list's rebuild of its rows.
 void BM_ViewRebuildOnSelection(benchmark::State& state) {
@@ -122,10 +131,7 @@ void BM_ViewRebuildOnSelection(benchmark::State& state) {
     state.SkipWithError("no display");
     return;
   }
-  SessionSettings settings;
-  settings.document.config_path = full().dir() + "/KVX7300Edit.cfg";
-  settings.profile_path = full().dir() + "/profile.ini";
-  settings.install_presenters = false;
+  const SessionSettings settings = FullSessionSettings();
   EditorSession session(settings);
   if (!session.Start({"kvx7300edit", full().path()})) {
     state.SkipWithError("start failed");
@@ -160,10 +166,7 @@ void BM_StartWithFullDatabase(benchmark::State& state) {
     state.SkipWithError("no display");
     return;
   }
-  SessionSettings settings;
-  settings.document.config_path = full().dir() + "/KVX7300Edit.cfg";
-  settings.profile_path = full().dir() + "/profile.ini";
-  settings.install_presenters = false;
+  const SessionSettings settings = FullSessionSettings();
   for (auto _ : state) {
     EditorSession session(settings);
     if (!session.Start({"kvx7300edit", full().path()})) state.SkipWithError("start failed");
@@ -297,10 +300,7 @@ void BM_ListCommandOnAll(benchmark::State& state) {
     state.SkipWithError("no display");
     return;
   }
-  SessionSettings settings;
-  settings.document.config_path = full().dir() + "/KVX7300Edit.cfg";
-  settings.profile_path = full().dir() + "/profile.ini";
-  settings.install_presenters = false;
+  const SessionSettings settings = FullSessionSettings();
   EditorSession session(settings);
   if (!session.Start({"kvx7300edit", full().path()})) {
     state.SkipWithError("start failed");

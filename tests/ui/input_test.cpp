@@ -74,6 +74,17 @@ class Input : public ::testing::Test {
       return names;
     });
   }
+  // File > Open, the name typed into GTK's file dialog and Return. The
+  // dialog starts in the folder of the database in memory, so the name
+  // alone is enough.
+  void OpenThroughFileDialog(User& u, const std::string& name) {
+    u.ChooseMenu(frame_, "File", "Open...");
+    u.WaitForFileDialog();
+    u.Key("ctrl+l");
+    u.Type(name);
+    u.Key("Return");
+    u.WaitFor([&] { return frame_->GetTitle() == wxString::FromUTF8(name) + " - Orvel Edit"; }, "the new title");
+  }
   std::string Title(User& u) {
     return u.OnUi([this] { return frame_->GetTitle().utf8_string(); });
   }
@@ -155,18 +166,11 @@ TEST_F(Input, FileOpenThroughTheFileDialogOpensAnotherDatabase) {
   other.add_transponder({1, 0, 0, 5, 1, 1, 1, 12000, 27500});
   other.add_provider("Alone");
   other.add_tv({7, 0, 0, 0, 0, 0, 0, "Only One"});
-  const std::string other_path = ui_test::WriteDatabase(f_.dir.file("other.qcf"), other);
+  ui_test::WriteDatabase(f_.dir.file("other.qcf"), other);
   Start();
   f_.UseRealDialogs();
   RunAsUser([&](User& u) {
-    u.ChooseMenu(frame_, "File", "Open...");
-    u.WaitForFileDialog();
-    u.Key("ctrl+l");
-    // The dialog starts in the folder of the database in memory, so the
-    // name alone is enough.
-    u.Type("other.qcf");
-    u.Key("Return");
-    u.WaitFor([&] { return frame_->GetTitle() == "other.qcf - Orvel Edit"; }, "the new title");
+    OpenThroughFileDialog(u, "other.qcf");
     EXPECT_EQ(Names(u), (Rows{"Only One"}));
     // The count pane follows at the next idle pass.
     u.WaitFor([this] { return frame_->GetStatusBar()->GetStatusText(PANE_COUNT) == "TV:1, Radio:0"; },
@@ -175,18 +179,13 @@ TEST_F(Input, FileOpenThroughTheFileDialogOpensAnotherDatabase) {
 }
 
 TEST_F(Input, TheFileMenuTakesItsNewSizeBeforeItOpensAfterAnOpen) {
-  const std::string other_path = ui_test::WriteDatabase(f_.dir.file("other.qcf"), ui_test::SmallDatabase());
+  ui_test::WriteDatabase(f_.dir.file("other.qcf"), ui_test::SmallDatabase());
   Start();
   f_.UseRealDialogs();
   RunAsUser([&](User& u) {
     // The File menu has been open once with one recent file.
     u.ChooseMenu(frame_, "File", "1 " + path_);
-    u.ChooseMenu(frame_, "File", "Open...");
-    u.WaitForFileDialog();
-    u.Key("ctrl+l");
-    u.Type("other.qcf");
-    u.Key("Return");
-    u.WaitFor([&] { return frame_->GetTitle() == "other.qcf - Orvel Edit"; }, "the new title");
+    OpenThroughFileDialog(u, "other.qcf");
     // Both entries and Exit stand in the menu the first time it opens again.
     u.ChooseMenu(frame_, "File", "2 " + path_);
     u.WaitFor([&] { return frame_->GetTitle() == "small.qcf - Orvel Edit"; }, "the older entry opened");
