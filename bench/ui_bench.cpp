@@ -290,10 +290,12 @@ void BM_ChannelEditDropDown(benchmark::State& state) {
 BENCHMARK(BM_ChannelEditDropDown)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The list's Edit commands on every program of a full database, as the user
-// gives them with all rows selected: the engine's work and the list's
-// rebuild of its rows together.
-enum ListCommandCase { CUT_ALL, DELETE_ALL, PASTE_ALL };
-const char* const kListCommandNames[] = {"cut all 4000", "delete all 4000", "paste all 4000 into an empty table"};
+// gives them with all rows selected, and the largest drag-and-drop move: the
+// engine's work, the list's rebuild of its rows and the selection afterwards
+// together.
+enum ListCommandCase { CUT_ALL, DELETE_ALL, PASTE_TV, MOVE_TV };
+const char* const kListCommandNames[] = {"cut all 4000", "delete all 4000", "paste 2999 cut TV programs",
+                                         "move 2999 of the 3000 TV programs behind the last"};
 
 void BM_ListCommandOnAll(benchmark::State& state) {
   if (!g_display) {
@@ -313,24 +315,48 @@ void BM_ListCommandOnAll(benchmark::State& state) {
     wxCommandEvent event(wxEVT_MENU, id);
     frame->ProcessWindowEvent(event);
   };
-  auto select_all = [&] {
-    view->ClearSelection();
-    for (int r = 0; r < view->RowCount(); ++r) view->SetRowSelected(r, true);
+  auto select_first = [&](int count) {
+    std::vector<int> rows(static_cast<std::size_t>(count));
+    for (int r = 0; r < count; ++r) rows[static_cast<std::size_t>(r)] = r;
+    view->SelectRows(rows);
   };
   const auto which = static_cast<ListCommandCase>(state.range(0));
   int rows_after = 0;
   for (auto _ : state) {
     state.PauseTiming();
     session.document()->OpenDocumentFile(full().path(), false);
-    select_all();
-    if (which == PASTE_ALL) {
-      command(ID_EDIT_CUT);
-      view->ClearSelection();
-      view->SetRowSelected(0, true);  // the placeholder row of the empty table
+    if (which == MOVE_TV) {
+      // TV rows come first; the drop in front of the first radio row puts
+      // the moved ones behind the one TV program left in place.
+      select_first(2999);
+      if (!view->BeginMove()) {
+        state.SkipWithError("the move did not start");
+        break;
+      }
+      state.ResumeTiming();
+      view->DropMovedRows(view->RowCount());
+      state.PauseTiming();
+      if (view->SelectedRows().size() != 2999) {
+        state.SkipWithError("the moved rows are not selected");
+        break;
+      }
+    } else {
+      if (which == PASTE_TV) {
+        // Paste needs a row to go in front of: the one TV program left.
+        select_first(2999);
+        command(ID_EDIT_CUT);
+        view->SelectRows({0});
+      } else {
+        select_first(view->RowCount());
+      }
+      state.ResumeTiming();
+      command(which == DELETE_ALL ? ID_EDIT_DELETE : which == PASTE_TV ? ID_EDIT_PASTE : ID_EDIT_CUT);
+      state.PauseTiming();
+      if (which == PASTE_TV && view->SelectedRows().size() != 2999) {
+        state.SkipWithError("the pasted rows are not selected");
+        break;
+      }
     }
-    state.ResumeTiming();
-    command(which == DELETE_ALL ? ID_EDIT_DELETE : which == PASTE_ALL ? ID_EDIT_PASTE : ID_EDIT_CUT);
-    state.PauseTiming();
     rows_after = view->RowCount();
     command(ID_TV_RADIO);
     state.ResumeTiming();
@@ -340,9 +366,7 @@ void BM_ListCommandOnAll(benchmark::State& state) {
   wxTheApp->ProcessIdle();
   session.Exit();
 }
-// The paste of all 4000 cut programs (case PASTE_ALL) does not finish in
-// reasonable time through the window yet, so it is not run by default.
-BENCHMARK(BM_ListCommandOnAll)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListCommandOnAll)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // For comparison: GTK's own drop-down list control filled with the 1500
 // frequencies and shown.

@@ -55,8 +55,15 @@ wxWindow* ChannelListCtrl::RowsWindow() const {
   return const_cast<ChannelListCtrl*>(this);
 }
 
+void ChannelListCtrl::SelectQuietly(const std::vector<int>& rows) {
+  quiet_ = true;
+  for (int r : rows) SetItemState(r, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  quiet_ = false;
+}
+
 wxString ChannelListCtrl::OnGetItemText(long item, long column) const {
   const std::string text = owner_->ItemText(static_cast<int>(item), static_cast<int>(column));
+  if (quiet_) return ToWx(text);
   // A text wider than its cell is cut and ends in "...".
   const int width = GetColumnWidth(column);
   const int offset = column == 0 ? 4 : 12;
@@ -158,6 +165,18 @@ bool ZelmorixView::IsPlaceholderRow(int row) const { return ItemText(row, COL_CH
 void ZelmorixView::SetRowSelected(int row, bool selected) {
   const long state = wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED;
   list_->SetItemState(row, selected ? state : 0, state);
+}
+
+void ZelmorixView::SelectRows(const std::vector<int>& rows) {
+  ClearSelection();
+  if (rows.empty() || placeholder_) return;
+  if (rows.size() == items_.size()) {
+    // Every row: the list marks them all in one step.
+    list_->SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  } else {
+    list_->SelectQuietly(rows);
+  }
+  list_->SetItemState(rows.front(), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
 }
 
 bool ZelmorixView::IsRowSelected(int row) const {
@@ -505,16 +524,14 @@ void ZelmorixView::OnEditPaste(wxCommandEvent&) {
   RebuildKeepingScroll();
   // The pasted programs stand at position and the places after it: their
   // rows become the selection.
-  int shown = -1;
+  std::vector<int> rows;
   for (int r = 0; r < static_cast<int>(items_.size()); ++r) {
     const auto at = programs ? static_cast<std::uint32_t>(items_[static_cast<std::size_t>(r)].program_index)
                              : base + static_cast<std::uint32_t>(r);
-    if (at >= position && at < position + pasted) {
-      SetRowSelected(r, true);
-      if (shown < 0) shown = r;
-    }
+    if (at >= position && at < position + pasted) rows.push_back(r);
   }
-  if (shown >= 0) list_->EnsureVisible(shown);
+  SelectRows(rows);
+  if (!rows.empty()) list_->EnsureVisible(rows.front());
 }
 
 void ZelmorixView::OnUpdateEditCut(wxUpdateUIEvent& event) { event.Enable(CanCutPrograms(FirstSelectedIsReal())); }
@@ -571,20 +588,24 @@ void ZelmorixView::ClearVisibleSelection() {
 }
 
 void ZelmorixView::OnBeginDrag(wxListEvent& event) {
-  if (moving_ || placeholder_ || event.GetIndex() < 0 || !g_database.IsLoaded()) return;
+  if (event.GetIndex() >= 0) BeginMove();
+}
+
+bool ZelmorixView::BeginMove() {
+  if (moving_ || placeholder_ || !g_database.IsLoaded()) return false;
   // Only the program table listed whole, or a favourite list, can be reordered.
   const bool fav_list = lowest_fav_list(g_viewFilter) >= 0;
   const bool whole_table = (g_viewFilter & VF_PROGRAMS) != 0 &&
                            (g_selItemName == "Providers" || g_selItemName == "Satellites");
-  if (!fav_list && !whole_table) return;
+  if (!fav_list && !whole_table) return false;
   std::vector<int> rows = SelectedRows();
-  if (rows.empty()) return;
+  if (rows.empty()) return false;
   shown_tv_count_ = CurrentShownTvCount();
   const bool tv = rows.front() < shown_tv_count_;
   const bool radio = rows.back() >= shown_tv_count_;
   if (tv && radio) {
     platform::ShowMessage(kMixedDragText, platform::MB_OK);
-    return;
+    return false;
   }
   moved_kind_ = radio ? 1 : 0;
   moved_rows_ = std::move(rows);
@@ -595,6 +616,7 @@ void ZelmorixView::OnBeginDrag(wxListEvent& event) {
   rows_window()->CaptureMouse();
   rows_window()->SetCursor(wxCursor(wxCURSOR_HAND));
   move_timer_.Start(kMoveTimerMs);
+  return true;
 }
 
 void ZelmorixView::MarkDropRow(int row) {
@@ -676,8 +698,7 @@ void ZelmorixView::EndDrag() {
 
 void ZelmorixView::CancelMove() {
   EndDrag();
-  ClearSelection();
-  for (int r : moved_rows_) SetRowSelected(r, true);
+  SelectRows(moved_rows_);
   moved_rows_.clear();
   // The list would take the release of the cancelled drag for a click on
   // its row and select that row alone.
@@ -693,7 +714,6 @@ void ZelmorixView::OnDragLeftUp(wxMouseEvent& event) {
     event.Skip();
     return;
   }
-  EndDrag();
   // A release outside the rows drops at the nearest row: the cursor's height
   // left or right of them, the first row above them, the bottom row below.
   wxPoint point = event.GetPosition();
@@ -703,6 +723,12 @@ void ZelmorixView::OnDragLeftUp(wxMouseEvent& event) {
   if (point.y < 0) point.y = 2;
   int row = HitRow(point);
   if (row < 0) row = row_count_ - 1;
+  DropMovedRows(row);
+}
+
+void ZelmorixView::DropMovedRows(int row) {
+  if (!moving_) return;
+  EndDrag();
   row = KeepDropInPart(row, moved_kind_, shown_tv_count_);
   const std::uint32_t target = MoveTarget(row, moved_rows_);
   const std::vector<std::uint32_t> rows(moved_rows_.begin(), moved_rows_.end());
@@ -721,9 +747,11 @@ void ZelmorixView::OnDragLeftUp(wxMouseEvent& event) {
   const int moved = static_cast<int>(moved_rows_.size());
   moved_rows_.clear();
   RebuildKeepingScroll();
+  std::vector<int> dropped;
   for (int r = static_cast<int>(target); r < static_cast<int>(target) + moved && r < row_count_; ++r) {
-    SetRowSelected(r, true);
+    dropped.push_back(r);
   }
+  SelectRows(dropped);
   if (static_cast<int>(target) < row_count_) list_->EnsureVisible(static_cast<long>(target));
 }
 

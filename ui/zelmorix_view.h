@@ -24,11 +24,17 @@ class ChannelListCtrl : public wxListCtrl {
   // events, hit tests and the rows' positions are in its coordinates.
   wxWindow* RowsWindow() const;
 
+  // Marks many rows selected at once. The list reads every row's texts for
+  // the notification it sends per row; those texts are never drawn, so they
+  // are handed over whole instead of being measured and shortened.
+  void SelectQuietly(const std::vector<int>& rows);
+
  protected:
   wxString OnGetItemText(long item, long column) const override;
 
  private:
   const ZelmorixView* owner_;
+  bool quiet_ = false;
 };
 
 // The right pane: one row per program that the tree selection and the
@@ -60,6 +66,9 @@ class ZelmorixView : public ViewBase {
 
   // Selects (or clears) a row: selected and focused always go together.
   void SetRowSelected(int row, bool selected);
+  // Makes the rows (ascending, in the list) the whole selection, the first
+  // of them focused. Costs no text measuring, so thousands of rows are cheap.
+  void SelectRows(const std::vector<int>& rows);
   bool IsRowSelected(int row) const;
 
   // The selected rows in ascending order; none while only the placeholder
@@ -92,6 +101,12 @@ class ZelmorixView : public ViewBase {
 
   // Whether a drag-and-drop move of rows is under way.
   bool moving() const { return moving_; }
+  // Starts moving the selected rows, as a drag does; false when this listing
+  // cannot be reordered or the rows are of both kinds (with its message).
+  bool BeginMove();
+  // Ends the move by dropping the rows in front of the row (the row count:
+  // behind the last), kept in the moved rows' part of the list.
+  void DropMovedRows(int row);
   // The row the move would drop on now (-1: none).
   int drop_row() const { return drop_row_; }
 

@@ -144,6 +144,30 @@ TEST_F(ChannelList, CodeSelectsAndClearsSelectedAndFocusedTogether) {
   EXPECT_TRUE(list_->IsRowSelected(4));
 }
 
+TEST_F(ChannelList, SelectRowsReplacesTheSelectionAndFocusesItsFirstRow) {
+  const int rows = list_->RowCount();
+  ASSERT_GE(rows, 4);
+  wxListCtrl* ctrl = list_->list();
+  const auto focused = [&] { return ctrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED); };
+  list_->SetRowSelected(0, true);
+  list_->SelectRows({1, 3});
+  EXPECT_EQ(list_->SelectedRows(), (std::vector<int>{1, 3})) << "the earlier selection goes";
+  EXPECT_EQ(focused(), 1);
+  std::vector<int> all;
+  for (int r = 0; r < rows; ++r) all.push_back(r);
+  list_->SelectRows(all);
+  EXPECT_EQ(list_->SelectedRows(), all);
+  EXPECT_EQ(focused(), 0);
+  list_->SelectRows({});
+  EXPECT_TRUE(list_->SelectedRows().empty());
+  // The shown texts are shortened again once the rows are selected.
+  ctrl->SetColumnWidth(COL_NAME, 20);
+  list_->SelectRows({2});
+  const std::string shown = ctrl->GetItemText(2, COL_NAME).ToStdString();
+  EXPECT_NE(shown, list_->ItemText(2, COL_NAME));
+  EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+}
+
 TEST_F(ChannelList, UnknownCodesShowBlanks) {
   fixture::BlockBuilder b(0x20011008);
   b.add_sat({4, 10, "Odd"});
