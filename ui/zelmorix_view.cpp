@@ -247,7 +247,11 @@ void ZelmorixView::OnContextMenu(wxContextMenuEvent& event) {
 }
 
 void ZelmorixView::OnRightDown(wxMouseEvent& event) {
-  PostContextMenu(rows_window()->ClientToScreen(event.GetPosition()));
+  // The menu waits for the release: a drag with the button down selects a
+  // range of rows instead.
+  right_press_ = rows_window()->ClientToScreen(event.GetPosition());
+  right_press_row_ = HitRow(event.GetPosition());
+  right_press_pending_ = true;
   event.Skip();
 }
 
@@ -768,15 +772,22 @@ void ZelmorixView::OnDragCaptureLost(wxMouseCaptureLostEvent&) {
   if (moving_) CancelMove();
 }
 
-void ZelmorixView::OnBeginRightDrag(wxListEvent& event) {
+void ZelmorixView::OnBeginRightDrag(wxListEvent&) {
+  // The list names the row of the last left click; the range starts where
+  // the right button went down.
+  if (!right_press_pending_ || right_press_row_ < 0) return;
   right_dragging_ = true;
-  right_drag_start_ = static_cast<int>(event.GetIndex());
+  right_drag_start_ = right_press_row_;
 }
 
 void ZelmorixView::OnDragRightUp(wxMouseEvent& event) {
+  const bool clicked = right_press_pending_;
+  right_press_pending_ = false;
   if (right_dragging_) {
+    // The end of a range selection: no menu.
     right_dragging_ = false;
     return;
   }
+  if (clicked) PostContextMenu(right_press_);
   event.Skip();
 }

@@ -161,7 +161,7 @@ class ZelmorixView : public ViewBase {
   // move only has the rows' marks to put back.
   bool TryBefore(wxEvent& event) override;
   void OnBeginDrag(wxListEvent& event);
-  void OnBeginRightDrag(wxListEvent& event);
+  void OnBeginRightDrag(wxListEvent&);
   void OnDragMotion(wxMouseEvent& event);
   void OnDragLeftUp(wxMouseEvent& event);
   void OnDragRightUp(wxMouseEvent& event);
@@ -187,6 +187,9 @@ class ZelmorixView : public ViewBase {
   wxTimer move_timer_;
   bool swallow_left_up_ = false;  // the release that ends a cancelled drag
   bool right_dragging_ = false;
+  bool right_press_pending_ = false;  // a right press whose release opens the menu
+  wxPoint right_press_;               // where it was, on the screen
+  int right_press_row_ = -1;          // and the row it was on
   int right_drag_start_ = -1;
   std::vector<ChannelListItem> items_;
   int row_count_ = 0;  // items_.size(), or 1 for the placeholder

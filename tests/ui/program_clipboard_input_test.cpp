@@ -3,14 +3,17 @@
 // keyboard, the result saved with Ctrl+S, all through the X server.
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
 #include <wx/listctrl.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "database/stb_database.h"
+#include "tools/block_builder.h"
 #include "tests/ui/ui_test_support.h"
 #include "tests/ui/user_input.h"
 #include "ui/main_frame.h"
@@ -201,6 +204,122 @@ TEST_F(ProgramClipboardInput, EscapeDuringADragPutsTheRowsBackAndKeepsCommandsOf
     EXPECT_EQ(Selected(u), (std::vector<int>{3, 4}));
     EXPECT_FALSE(u.OnUi([this] { return f_.doc()->IsModified(); }));
   });
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
+TEST_F(ProgramClipboardInput, AnotherGrabOfThePointerDuringADragPutsTheRowsBack) {
+  RunAsUser([&](User& u) {
+    u.ClickListRow(list_, 0);
+    u.WithKeysDown({"shift"}, [&] { u.ClickListRow(list_, 1); });
+    u.WaitFor([&] { return Selected(u) == std::vector<int>{0, 1}; }, "rows 0 and 1 selected");
+    NoDoubleClick();
+    u.DragTo(u.ListRowPoint(list_, 1), u.ListRowPoint(list_, 2));
+    u.WaitFor([this] { return view_->moving() && view_->drop_row() == 2; }, "the drop mark on row 2");
+    // Another window takes the pointer while the button is held, as a
+    // menu opening elsewhere on the desktop does.
+    GtkWidget* popup = u.OnUi([] {
+      GtkWidget* w = gtk_window_new(GTK_WINDOW_POPUP);
+      gtk_window_move(GTK_WINDOW(w), 10, 10);
+      gtk_window_resize(GTK_WINDOW(w), 80, 40);
+      gtk_widget_show(w);
+      GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+      gdk_seat_grab(seat, gtk_widget_get_window(w), GDK_SEAT_CAPABILITY_POINTER, TRUE, nullptr, nullptr,
+                    nullptr, nullptr);
+      return w;
+    });
+    // The window system tells of the broken grab with the next pointer event.
+    u.MoveTo(u.ListRowPoint(list_, 2) + wxPoint(5, 0));
+    u.WaitFor([this] { return !view_->moving(); }, "the move cancelled by the lost capture");
+    u.Release();
+    u.OnUi([popup] {
+      gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+      gtk_widget_destroy(popup);
+      return 0;
+    });
+    u.Settle();
+    EXPECT_EQ(Shown(u), (Names{"Channel One", "Zwei", "Drei", "Radio A", "Radio B"}));
+    EXPECT_EQ(Selected(u), (std::vector<int>{0, 1})) << "the moved rows are selected again";
+    EXPECT_FALSE(u.OnUi([this] { return f_.doc()->IsModified(); }));
+    // The next click on a row is an ordinary click again.
+    NoDoubleClick();
+    u.ClickListRow(list_, 3);
+    u.WaitFor([&] { return Selected(u) == std::vector<int>{3}; }, "row 3 selected by a click");
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
+TEST_F(ProgramClipboardInput, ARightDragSelectsARangeInEitherDirectionAndARightClickStillOpensTheMenu) {
+  RunAsUser([&](User& u) {
+    u.ClickListRow(list_, 0);
+    NoDoubleClick();
+    u.Drag(u.ListRowPoint(list_, 1), u.ListRowPoint(list_, 3), 3);
+    u.WaitFor([&] { return Selected(u) == std::vector<int>{1, 2, 3}; }, "rows 1 to 3 selected");
+    u.Settle();
+    EXPECT_TRUE(u.PopupItems().empty()) << "no menu after a range selection";
+    NoDoubleClick();
+    u.Drag(u.ListRowPoint(list_, 4), u.ListRowPoint(list_, 2), 3);
+    u.WaitFor([&] { return Selected(u) == std::vector<int>{2, 3, 4}; }, "rows 4 up to 2 selected");
+    u.Settle();
+    EXPECT_TRUE(u.PopupItems().empty());
+    NoDoubleClick();
+    u.ClickListRow(list_, 0, 3);
+    u.WaitFor([&] { return !u.PopupItems().empty(); }, "the context menu");
+    EXPECT_EQ(Selected(u), (std::vector<int>{0}));
+    u.Key("Escape");
+    u.WaitFor([&] { return u.PopupItems().empty(); }, "the menu closed");
+  });
+  EXPECT_FALSE(f_.doc()->IsModified());
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
+// A list longer than its pane: a drag held below the rows scrolls it.
+class LongListDrag : public ProgramClipboardInput {
+ protected:
+  static constexpr int kPrograms = 80;
+  void SetUp() override {
+    fixture::BlockBuilder b(0x2001100A);
+    b.add_sat({1, 192, "Astra"});
+    b.add_transponder({1, 0, 0, 5, 1, 1, 1, 10744, 22000});
+    b.add_provider("Nord");
+    for (int i = 0; i < kPrograms; ++i) {
+      char name[8];
+      std::snprintf(name, sizeof name, "P%02d", i);
+      b.add_tv({static_cast<std::uint16_t>(100 + i), 0, 0, 0, 0, 0, 0, name});
+    }
+    b.set_fav(0, {0, 1, static_cast<std::uint16_t>(kPrograms - 1)}, {});
+    path_ = ui_test::WriteDatabase(f_.dir.file("long.qcf"), b);
+    ASSERT_TRUE(f_.Start(path_));
+    view_ = f_.frame()->GetRightPane();
+    list_ = view_->list();
+  }
+};
+
+TEST_F(LongListDrag, HoldingTheDragBelowTheRowsScrollsToTheEndAndDropsAboveTheLastRow) {
+  RunAsUser([&](User& u) {
+    const int per_page = u.OnUi([this] { return list_->GetCountPerPage(); });
+    ASSERT_LT(per_page, kPrograms) << "the pane must be shorter than the list";
+    u.ClickListRow(list_, 0);
+    NoDoubleClick();
+    const wxPoint below = u.OnUi([this] {
+      wxWindow* rows = view_->rows_window();
+      return rows->ClientToScreen(wxPoint(20, rows->GetClientSize().y + 12));
+    });
+    u.DragTo(u.ListRowPoint(list_, 0), below);
+    u.WaitFor([this] { return view_->moving() && list_->GetTopItem() + list_->GetCountPerPage() >= kPrograms; },
+              "the list scrolled to its end", 15000);
+    EXPECT_EQ(u.OnUi([this] { return view_->drop_row(); }), kPrograms - 1) << "the mark follows the scroll";
+    u.Release();
+    u.WaitFor([this] { return !view_->moving(); }, "the drop");
+    EXPECT_EQ(Selected(u), (std::vector<int>{kPrograms - 2}));
+    u.Key("ctrl+s");
+    u.WaitFor([&] { return !f_.doc()->IsModified(); }, "the save");
+  });
+  Names expected;
+  for (int i = 1; i < kPrograms - 1; ++i) expected.push_back((i < 10 ? "P0" : "P") + std::to_string(i));
+  expected.push_back("P00");
+  expected.push_back("P" + std::to_string(kPrograms - 1));
+  EXPECT_EQ(SavedNames(path_), expected);
+  EXPECT_EQ(SavedFavourites(path_, 0), (Names{"P00", "P01", "P" + std::to_string(kPrograms - 1)}));
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
 }
 
