@@ -247,6 +247,9 @@ void ZelmorixView::OnContextMenu(wxContextMenuEvent& event) {
 }
 
 void ZelmorixView::OnRightDown(wxMouseEvent& event) {
+  // A press of either button takes the focus to the rows, and with it the
+  // commands to this view.
+  if (!rows_window()->HasFocus()) rows_window()->SetFocus();
   // The menu waits for the release: a drag with the button down selects a
   // range of rows instead.
   right_press_ = rows_window()->ClientToScreen(event.GetPosition());

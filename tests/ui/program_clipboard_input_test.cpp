@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/listctrl.h>
+#include <wx/toolbar.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "tools/block_builder.h"
 #include "tests/ui/ui_test_support.h"
 #include "tests/ui/user_input.h"
+#include "ui/left_view.h"
 #include "ui/main_frame.h"
 #include "ui/zelmorix_doc.h"
 #include "ui/zelmorix_view.h"
@@ -250,12 +252,15 @@ TEST_F(ProgramClipboardInput, AnotherGrabOfThePointerDuringADragPutsTheRowsBack)
 
 TEST_F(ProgramClipboardInput, ARightDragSelectsARangeInEitherDirectionAndARightClickStillOpensTheMenu) {
   RunAsUser([&](User& u) {
-    u.ClickListRow(list_, 0);
+    // The tree has the focus; the right button takes it to the rows.
+    u.ClickTreeItem(f_.frame()->left_view()->tree(), {"Providers"});
     NoDoubleClick();
     u.Drag(u.ListRowPoint(list_, 1), u.ListRowPoint(list_, 3), 3);
     u.WaitFor([&] { return Selected(u) == std::vector<int>{1, 2, 3}; }, "rows 1 to 3 selected");
     u.Settle();
     EXPECT_TRUE(u.PopupItems().empty()) << "no menu after a range selection";
+    u.WaitFor([&] { return u.OnUi([this] { return f_.frame()->GetToolBar()->GetToolEnabled(ID_EDIT_CUT); }); },
+              "Cut enabled on the toolbar for the selected rows");
     NoDoubleClick();
     u.Drag(u.ListRowPoint(list_, 4), u.ListRowPoint(list_, 2), 3);
     u.WaitFor([&] { return Selected(u) == std::vector<int>{2, 3, 4}; }, "rows 4 up to 2 selected");
