@@ -655,9 +655,9 @@ void ZelmorixView::OnDragMotion(wxMouseEvent& event) {
       const int row = HitRow(event.GetPosition());
       if (row < 0) {
         ClearVisibleSelection();
-      } else if (row != right_drag_start_) {
+      } else if (row != right_press_row_) {
         ClearVisibleSelection();
-        for (int r = std::min(row, right_drag_start_); r <= std::max(row, right_drag_start_); ++r) {
+        for (int r = std::min(row, right_press_row_); r <= std::max(row, right_press_row_); ++r) {
           SetRowSelected(r, true);
         }
       }
@@ -780,7 +780,6 @@ void ZelmorixView::OnBeginRightDrag(wxListEvent&) {
   // the right button went down.
   if (!right_press_pending_ || right_press_row_ < 0) return;
   right_dragging_ = true;
-  right_drag_start_ = right_press_row_;
 }
 
 void ZelmorixView::OnDragRightUp(wxMouseEvent& event) {

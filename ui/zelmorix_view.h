@@ -189,8 +189,7 @@ class ZelmorixView : public ViewBase {
   bool right_dragging_ = false;
   bool right_press_pending_ = false;  // a right press whose release opens the menu
   wxPoint right_press_;               // where it was, on the screen
-  int right_press_row_ = -1;          // and the row it was on
-  int right_drag_start_ = -1;
+  int right_press_row_ = -1;          // and the row it was on: a range's start
   std::vector<ChannelListItem> items_;
   int row_count_ = 0;  // items_.size(), or 1 for the placeholder
   bool placeholder_ = false;

@@ -64,6 +64,14 @@ class ProgramClipboardInput : public ::testing::Test {
   std::vector<int> Selected(User& u) {
     return u.OnUi([this] { return view_->SelectedRows(); });
   }
+  // A click on the first row and a Shift+click on the last.
+  void SelectWithShift(User& u, int first, int last) {
+    u.ClickListRow(list_, first);
+    u.WithKeysDown({"shift"}, [&] { u.ClickListRow(list_, last); });
+    std::vector<int> rows;
+    for (int r = first; r <= last; ++r) rows.push_back(r);
+    u.WaitFor([&] { return Selected(u) == rows; }, "rows " + std::to_string(first) + " to " + std::to_string(last));
+  }
   // A press soon after a click on the same row would be a double click.
   static void NoDoubleClick() { std::this_thread::sleep_for(std::chrono::milliseconds(700)); }
   // The names in favourite list k of the saved file.
@@ -127,9 +135,7 @@ TEST_F(ProgramClipboardInput, CtrlXThenCtrlVAtAnotherRowThenDelAndCtrlS) {
     EXPECT_EQ(Selected(u), (std::vector<int>{0, 1}));
 
     // Radio A and Radio B with Shift, then Del: the new last row is selected.
-    u.ClickListRow(list_, 3);
-    u.WithKeysDown({"shift"}, [&] { u.ClickListRow(list_, 4); });
-    u.WaitFor([&] { return Selected(u) == std::vector<int>{3, 4}; }, "rows 3 and 4 selected");
+    SelectWithShift(u, 3, 4);
     u.Key("Delete");
     u.WaitFor([&] { return Shown(u) == Names{"Channel One", "Drei", "Zwei"}; }, "the rows deleted");
     EXPECT_EQ(Selected(u), std::vector<int>{2});
@@ -143,9 +149,7 @@ TEST_F(ProgramClipboardInput, CtrlXThenCtrlVAtAnotherRowThenDelAndCtrlS) {
 
 TEST_F(ProgramClipboardInput, CtrlInsertOfMixedRowsWarnsAndDelOfEveryRowShowsThePlaceholder) {
   RunAsUser([&](User& u) {
-    u.ClickListRow(list_, 0);
-    u.WithKeysDown({"shift"}, [&] { u.ClickListRow(list_, 4); });
-    u.WaitFor([&] { return Selected(u).size() == 5; }, "every row selected");
+    SelectWithShift(u, 0, 4);
     u.Key("ctrl+Insert");
     u.WaitFor([&] { return !f_.messages.boxes.empty(); }, "the mixed clipboard's message");
     u.Key("Delete");
@@ -160,9 +164,7 @@ TEST_F(ProgramClipboardInput, CtrlInsertOfMixedRowsWarnsAndDelOfEveryRowShowsThe
 
 TEST_F(ProgramClipboardInput, AMouseDragOfTwoRowsMovesThemAndTheFavouritesFollow) {
   RunAsUser([&](User& u) {
-    u.ClickListRow(list_, 0);
-    u.WithKeysDown({"shift"}, [&] { u.ClickListRow(list_, 1); });
-    u.WaitFor([&] { return Selected(u) == std::vector<int>{0, 1}; }, "rows 0 and 1 selected");
+    SelectWithShift(u, 0, 1);
     // TV rows dropped on a radio row go to the end of the TV part.
     NoDoubleClick();
     u.Drag(u.ListRowPoint(list_, 1), u.ListRowPoint(list_, 3));
@@ -183,9 +185,7 @@ TEST_F(ProgramClipboardInput, AMouseDragOfTwoRowsMovesThemAndTheFavouritesFollow
 
 TEST_F(ProgramClipboardInput, EscapeDuringADragPutsTheRowsBackAndKeepsCommandsOffUntilThen) {
   RunAsUser([&](User& u) {
-    u.ClickListRow(list_, 3);
-    u.WithKeysDown({"shift"}, [&] { u.ClickListRow(list_, 4); });
-    u.WaitFor([&] { return Selected(u) == std::vector<int>{3, 4}; }, "rows 3 and 4 selected");
+    SelectWithShift(u, 3, 4);
     for (int id : {ID_EDIT_DELETE, ID_EDIT_CUT, ID_FILE_OPEN, ID_TV}) EXPECT_TRUE(Enabled(u, id)) << id;
     NoDoubleClick();
     u.DragTo(u.ListRowPoint(list_, 4), u.ListRowPoint(list_, 3));
@@ -211,9 +211,7 @@ TEST_F(ProgramClipboardInput, EscapeDuringADragPutsTheRowsBackAndKeepsCommandsOf
 
 TEST_F(ProgramClipboardInput, AnotherGrabOfThePointerDuringADragPutsTheRowsBack) {
   RunAsUser([&](User& u) {
-    u.ClickListRow(list_, 0);
-    u.WithKeysDown({"shift"}, [&] { u.ClickListRow(list_, 1); });
-    u.WaitFor([&] { return Selected(u) == std::vector<int>{0, 1}; }, "rows 0 and 1 selected");
+    SelectWithShift(u, 0, 1);
     NoDoubleClick();
     u.DragTo(u.ListRowPoint(list_, 1), u.ListRowPoint(list_, 2));
     u.WaitFor([this] { return view_->moving() && view_->drop_row() == 2; }, "the drop mark on row 2");
