@@ -145,6 +145,8 @@ class ZelmorixView : public ViewBase {
   // "You have together TV and Radio programs in clipboard!" when the
   // clipboard holds both kinds.
   static void WarnMixedClipboard();
+  // Renews the block's checksum after a change of its tables.
+  static void RenewBlockChecksum();
   // After Cut or Delete removed `removed` of the selected rows (highest
   // selected row `last`, of `count_before` rows): the list is built again,
   // keeps its scroll position, and the row that followed the highest selected
