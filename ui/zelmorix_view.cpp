@@ -110,9 +110,23 @@ void ZelmorixView::OnInitialUpdate() {
 }
 
 void ZelmorixView::EmptyList() {
+  // The rows that a drag or a right-button range started from go with the
+  // listing.
+  if (moving_) {
+    EndDrag();
+    moved_rows_.clear();
+  }
+  right_dragging_ = false;
+  right_press_row_ = -1;
   items_.clear();
   placeholder_ = false;
   row_count_ = 0;
+  // The virtual list keeps its selection as the exceptions to a default
+  // state, which turns to "selected" once more than half of the rows are
+  // selected, and a new item count keeps that default: every row of the next
+  // listing would come up selected. Deleting all items resets the selection,
+  // the focused row and the visible range; a count of zero alone does not.
+  list_->DeleteAllItems();
   list_->SetItemCount(0);
 }
 
