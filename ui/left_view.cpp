@@ -38,8 +38,12 @@ LeftView::LeftView(wxWindow* parent)
   // One request per right click or menu key: the tree's own menu event. The
   // right-click event is left alone so that no second menu follows.
   tree_->Bind(wxEVT_TREE_ITEM_MENU, &LeftView::OnItemMenu, this);
+  tree_->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &LeftView::OnItemRightClick, this);
+  tree_->Bind(wxEVT_CONTEXT_MENU, &LeftView::OnContextMenu, this);
   tree_->Bind(wxEVT_RIGHT_DOWN, &LeftView::OnRightDown, this);
-  tree_->Bind(wxEVT_TREE_ITEM_ACTIVATED, &LeftView::OnItemActivated, this);
+  // The satellite dialog opens from the mouse alone (a double click or a
+  // right click); Enter and the keyboard's menu request do not open it.
+  tree_->Bind(wxEVT_LEFT_DCLICK, &LeftView::OnLeftDoubleClick, this);
   tree_->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &LeftView::OnBeginLabelEdit, this);
   tree_->Bind(wxEVT_TREE_END_LABEL_EDIT, &LeftView::OnEndLabelEdit, this);
   tree_->Bind(wxEVT_TREE_ITEM_GETTOOLTIP, &LeftView::OnGetToolTip, this);
@@ -163,9 +167,35 @@ void LeftView::OnRightDown(wxMouseEvent& event) {
   event.Skip();
 }
 
+void LeftView::OnItemRightClick(wxTreeEvent& event) {
+  // The control reports the menu request of this click right after it.
+  right_click_item_ = event.GetItem();
+  event.Skip();
+}
+
 void LeftView::OnItemMenu(wxTreeEvent& event) {
   const wxTreeItemId item = event.GetItem();
-  if (!item.IsOk()) return;
+  const bool from_mouse = item.IsOk() && item == right_click_item_;
+  right_click_item_ = wxTreeItemId();
+  MenuRequest(item, from_mouse, event.GetPoint());
+}
+
+void LeftView::OnContextMenu(wxContextMenuEvent& event) {
+  // Shift+F10 arrives here, without a point; the Menu key and the right
+  // button come as the tree's own requests above.
+  if (event.GetPosition() != wxDefaultPosition) {
+    event.Skip();
+    return;
+  }
+  MenuRequest(tree_->GetSelection(), false, wxDefaultPosition);
+}
+
+void LeftView::MenuRequest(const wxTreeItemId& item, bool from_mouse, const wxPoint& point) {
+  if (!item.IsOk()) {
+    context_item_ = wxTreeItemId();
+    context_text_.clear();
+    return;
+  }
   if (tree_->GetSelection() != item) tree_->SelectItem(item);
   const TreeItemTexts texts = TextsOf(item);
   context_item_ = item;
@@ -173,9 +203,13 @@ void LeftView::OnItemMenu(wxTreeEvent& event) {
   context_parent_ = tree_->GetItemParent(item);
   context_parent_text_ = texts.parent;
   if (texts.parent == kSatellitesRoot && !IsFixedTreeItem(texts.text)) {
-    EditSatellite(item);
+    if (from_mouse) EditSatellite(item);
   } else if (texts.grandparent == kSatellitesRoot && !IsFixedTreeItem(texts.text)) {
-    ShowTransponderMenu(event.GetPoint());
+    wxPoint pos = point;
+    wxRect text;
+    // A request from the keyboard opens the menu under the item's text.
+    if (!from_mouse && tree_->GetBoundingRect(item, text, true)) pos = wxPoint(text.GetLeft(), text.GetBottom());
+    ShowTransponderMenu(pos);
   }
 }
 
@@ -284,13 +318,16 @@ void LeftView::EditSatellite(const wxTreeItemId& item) {
   MarkChanged();
 }
 
-void LeftView::OnItemActivated(wxTreeEvent& event) {
-  const TreeItemTexts texts = TextsOf(event.GetItem());
-  if (texts.parent == kSatellitesRoot && !IsFixedTreeItem(texts.text)) {
-    EditSatellite(event.GetItem());
-  } else {
-    event.Skip();
+void LeftView::OnLeftDoubleClick(wxMouseEvent& event) {
+  int flags = 0;
+  const wxTreeItemId item = tree_->HitTest(event.GetPosition(), flags);
+  if (item.IsOk()) {
+    const TreeItemTexts texts = TextsOf(item);
+    if (texts.parent == kSatellitesRoot && !IsFixedTreeItem(texts.text)) EditSatellite(item);
   }
+  // The control's own double-click handling follows for every item: it
+  // opens or closes the branch.
+  event.Skip();
 }
 
 void LeftView::OnBeginLabelEdit(wxTreeEvent& event) {
@@ -298,9 +335,9 @@ void LeftView::OnBeginLabelEdit(wxTreeEvent& event) {
   if (IsFixedTreeItem(texts.text)) {
     platform::ShowMessage("You cannot change name of this tree element.");
     event.Veto();
-  } else if (!IsRenamableTreeItem(texts)) {
-    event.Veto();  // transponders and "Empty" keep their texts
   }
+  // A transponder or "Empty" gets its edit field too; the end of the edit
+  // keeps its text whatever was typed.
 }
 
 void LeftView::OnEndLabelEdit(wxTreeEvent& event) {

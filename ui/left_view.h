@@ -38,6 +38,12 @@ class LeftView : public ViewBase {
 
   // The transponder menu and its commands, on the item of the last menu request.
   void OnItemMenu(wxTreeEvent& event);
+  void OnItemRightClick(wxTreeEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+  // A menu request on the item: the transponder menu on a transponder or
+  // "Empty"; the satellite dialog on a satellite, from the mouse only. A
+  // request from the keyboard opens the menu under the item's text.
+  void MenuRequest(const wxTreeItemId& item, bool from_mouse, const wxPoint& point);
   void OnRightDown(wxMouseEvent& event);
   void ShowTransponderMenu(const wxPoint& pos);
   void OnEditTransponder(wxCommandEvent& event);
@@ -52,7 +58,7 @@ class LeftView : public ViewBase {
   wxTreeItemId FindFrequency(const wxTreeItemId& parent, int frequency) const;
 
   // The satellite dialog, renaming in place and the tooltips.
-  void OnItemActivated(wxTreeEvent& event);
+  void OnLeftDoubleClick(wxMouseEvent& event);
   void EditSatellite(const wxTreeItemId& item);
   void OnBeginLabelEdit(wxTreeEvent& event);
   void OnEndLabelEdit(wxTreeEvent& event);
@@ -70,6 +76,9 @@ class LeftView : public ViewBase {
   wxTreeItemId context_parent_;
   std::string context_text_;
   std::string context_parent_text_;
+  // The item of the right click whose menu request comes next: a request
+  // without it comes from the keyboard.
+  wxTreeItemId right_click_item_;
 
   wxDECLARE_EVENT_TABLE();
 };

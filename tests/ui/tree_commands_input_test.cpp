@@ -28,6 +28,8 @@ namespace {
 using ui_test::RunAsUser;
 using ui_test::User;
 using Texts = std::vector<std::string>;
+using std::chrono::milliseconds;
+
 
 class TreeInput : public ::testing::Test {
  protected:
@@ -68,6 +70,13 @@ class TreeInput : public ::testing::Test {
     u.ClickNamed(name);
     u.Key("ctrl+a");
     u.Type(text);
+  }
+  bool Expanded(User& u, const Texts& path) {
+    return u.OnUi([&] {
+      wxTreeItemId item = view_->FindRoot(path.at(0));
+      for (std::size_t i = 1; i < path.size() && item.IsOk(); ++i) item = view_->FindChild(item, path[i]);
+      return item.IsOk() && tree_->IsExpanded(item);
+    });
   }
   void WaitClosed(User& u, const std::string& dialog) {
     u.WaitFor([&] { return u.FindNamed(dialog) == nullptr; }, dialog + " closed");
@@ -249,6 +258,98 @@ TEST_F(TreeInput, RestingOnATransponderShowsItsTip) {
     u.MoveTo(u.TreeItemPoint(tree_, {"Providers"}));
     u.WaitFor([&] { return FromWx(tree_->GetToolTipText()) == "List of providers."; }, "the root's tip");
   });
+}
+
+TEST_F(TreeInput, EnterAndTheKeyboardsMenuRequestOnASatelliteOpenNoDialog) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Astra"});
+    for (const char* keys : {"Return", "shift+F10", "Menu"}) {
+      SCOPED_TRACE(keys);
+      u.Key(keys);
+      u.Settle();
+      std::this_thread::sleep_for(milliseconds(400));
+      u.Settle();
+      EXPECT_EQ(u.FindNamed("sat_edit"), nullptr) << "the satellite dialog opened";
+      EXPECT_TRUE(u.PopupItems().empty()) << "a menu opened";
+      if (u.FindNamed("sat_edit") != nullptr) {
+        u.ClickNamed("cancel");
+        WaitClosed(u, "sat_edit");
+      }
+      if (!u.PopupItems().empty()) u.Key("Escape");
+    }
+    EXPECT_EQ(u.OnUi([&] { return FromWx(tree_->GetItemText(tree_->GetSelection())); }), "Astra");
+    EXPECT_FALSE(Modified(u));
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty());
+}
+
+TEST_F(TreeInput, TheKeyboardsMenuRequestOnATransponderOpensItsMenu) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Astra", "11836"});
+    for (const char* keys : {"shift+F10", "Menu"}) {
+      SCOPED_TRACE(keys);
+      u.Key(keys);
+      u.WaitFor([&] { return !u.PopupItems().empty(); }, "the transponder menu");
+      Texts items;
+      for (const User::MenuItemState& item : u.PopupItems()) items.push_back(item.text);
+      EXPECT_EQ(items, (Texts{"Add", "Edit", "Delete"}));
+      u.Key("Escape");
+      u.WaitFor([&] { return u.PopupItems().empty(); }, "the menu closed");
+    }
+  });
+}
+
+TEST_F(TreeInput, ADoubleClickOnASatelliteOpensItsDialogAndThenOpensOrClosesItsBranch) {
+  RunAsUser([&](User& u) {
+    const Texts astra = {"Satellites", "Astra"};
+    u.ClickTreeItem(tree_, astra);
+    ASSERT_FALSE(Expanded(u, astra));
+    for (const bool expanded : {true, false}) {
+      SCOPED_TRACE(expanded ? "opening" : "closing");
+      u.DoubleClick(u.TreeItemPoint(tree_, astra));
+      u.WaitFor([&] { return u.FindNamed("sat_edit") != nullptr; }, "the satellite dialog");
+      u.ClickNamed("cancel");
+      WaitClosed(u, "sat_edit");
+      u.WaitFor([&] { return Expanded(u, astra) == expanded; }, "the branch toggled after the dialog");
+    }
+    // A double click on a transponder opens no dialog.
+    u.ClickTreeItem(tree_, {"Satellites", "Astra", "10744"});
+    u.DoubleClick(u.TreeItemPoint(tree_, {"Satellites", "Astra", "10744"}));
+    std::this_thread::sleep_for(milliseconds(400));
+    u.Settle();
+    EXPECT_EQ(u.FindNamed("sat_edit"), nullptr);
+    EXPECT_EQ(u.FindNamed("tr_edit"), nullptr);
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty());
+}
+
+TEST_F(TreeInput, F2OnATransponderAndASlowClickOnEmptyOpenTheEditFieldAndKeepTheText) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Astra", "10744"});
+    u.Key("F2");
+    ASSERT_TRUE(u.WaitFor([&] { return tree_->GetEditControl() != nullptr; }, "the label edit"));
+    EXPECT_EQ(u.OnUi([&] { return FromWx(tree_->GetEditControl()->GetValue()); }), "10744");
+    u.Key("ctrl+a");
+    u.Type("12345");
+    u.Key("Return");
+    u.WaitFor([&] { return tree_->GetEditControl() == nullptr; }, "the edit ended");
+    EXPECT_EQ(Children(u, {"Satellites", "Astra"}), (Texts{"10744", "11836"}));
+
+    // A second click on the selected "Empty", after the double-click time.
+    u.ClickTreeItem(tree_, {"Satellites", "Lonely", "Empty"});
+    std::this_thread::sleep_for(milliseconds(900));
+    u.ClickTreeItem(tree_, {"Satellites", "Lonely", "Empty"});
+    u.WaitFor([&] { return tree_->GetEditControl() != nullptr; }, "the slow-click edit");
+    u.Type("11000");
+    u.Key("Return");
+    u.WaitFor([&] { return tree_->GetEditControl() == nullptr; }, "the edit ended");
+    EXPECT_EQ(Children(u, {"Satellites", "Lonely"}), Texts{"Empty"});
+    EXPECT_FALSE(Modified(u));
+    const int astra = u.OnUi([] { return g_database.FindSatelliteByName("Astra"); });
+    EXPECT_GE(u.OnUi([&] { return g_database.FindTransponder(static_cast<std::uint32_t>(astra), 10744); }), 0);
+    EXPECT_LT(u.OnUi([&] { return g_database.FindTransponder(static_cast<std::uint32_t>(astra), 12345); }), 0);
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty());
 }
 
 }  // namespace
