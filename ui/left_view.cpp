@@ -2,6 +2,8 @@
 
 #include <wx/docview.h>
 #include <wx/menu.h>
+#include <wx/tooltip.h>
+#include <wx/utils.h>
 
 #include "database/decimal_text.h"
 #include "database/edit_state.h"
@@ -47,6 +49,14 @@ LeftView::LeftView(wxWindow* parent)
   tree_->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &LeftView::OnBeginLabelEdit, this);
   tree_->Bind(wxEVT_TREE_END_LABEL_EDIT, &LeftView::OnEndLabelEdit, this);
   tree_->Bind(wxEVT_TREE_ITEM_GETTOOLTIP, &LeftView::OnGetToolTip, this);
+  tree_->Bind(wxEVT_MOTION, &LeftView::OnTipMotion, this);
+  // The tips' timing: shown 200 ms after the pointer comes to rest, again
+  // 200 ms after moving on, and kept for 32767 ms. GTK 3 keeps fixed delays
+  // of its own and shows tips while the window is inactive anyway; these
+  // calls reach the ports that let a program set them.
+  wxToolTip::SetDelay(200);
+  wxToolTip::SetReshow(200);
+  wxToolTip::SetAutoPop(32767);
   // F2 edits the selected item's label, as in the native tree of other systems.
   tree_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
     const wxTreeItemId item = tree_->GetSelection();
@@ -351,11 +361,52 @@ void LeftView::OnEndLabelEdit(wxTreeEvent& event) {
   if (auto* doc = dynamic_cast<ZelmorixDoc*>(GetDocument())) doc->SetChanged(nullptr, CHANGED_ROWS);
 }
 
-void LeftView::OnGetToolTip(wxTreeEvent& event) {
-  const std::string tip = event.GetItem().IsOk() ? ItemTipText(TextsOf(event.GetItem())) : std::string();
-  if (tip.empty()) {
-    event.Veto();
-  } else {
-    event.SetToolTip(ToWx(tip));
+void LeftView::SetTip(const std::string& text) {
+  if (text == tip_text_ && (text.empty() || tree_->GetToolTip() != nullptr)) return;
+  tip_text_ = text;
+  if (text.empty())
+    tree_->UnsetToolTip();
+  else
+    tree_->SetToolTip(ToWx(text));
+}
+
+void LeftView::OnTipMotion(wxMouseEvent& event) {
+  event.Skip();
+  int flags = 0;
+  if (!tree_->HitTest(event.GetPosition(), flags).IsOk()) {
+    SetTip(std::string());  // over no item there is no tip
+    return;
   }
+  if (event.GetPosition() == last_tip_point_) return;
+  // A move to a new point over an item hides the tip shown; the text for the
+  // point where the pointer then rests is asked for afresh.
+  SetTip(std::string());
+  if (!tip_request_pending_) {
+    tip_request_pending_ = true;
+    CallAfter(&LeftView::RequestTip);
+  }
+}
+
+void LeftView::RequestTip() {
+  tip_request_pending_ = false;
+  const wxPoint point = tree_->ScreenToClient(wxGetMousePosition());
+  if (!tree_->GetClientRect().Contains(point)) return;
+  int flags = 0;
+  const wxTreeItemId item = tree_->HitTest(point, flags);
+  if (!item.IsOk()) {
+    SetTip(std::string());
+    return;
+  }
+  last_tip_point_ = point;
+  // Read from the database now, so the tip shows its current state.
+  SetTip(ItemTipText(TextsOf(item)));
+}
+
+void LeftView::OnGetToolTip(wxTreeEvent& event) {
+  // The control asks on its own at its moves over items; it keeps the tip
+  // that the moves above chose.
+  if (tip_text_.empty())
+    event.Veto();
+  else
+    event.SetToolTip(ToWx(tip_text_));
 }

@@ -63,6 +63,11 @@ class LeftView : public ViewBase {
   void OnBeginLabelEdit(wxTreeEvent& event);
   void OnEndLabelEdit(wxTreeEvent& event);
   void OnGetToolTip(wxTreeEvent& event);
+  // The tip follows the pointer: none over no item, hidden on every move to
+  // a new point over an item, and asked for where the pointer comes to rest.
+  void OnTipMotion(wxMouseEvent& event);
+  void RequestTip();
+  void SetTip(const std::string& text);
   // The item's new name: its text, and the selection's name when it is selected.
   void RenameItem(const wxTreeItemId& item, const std::string& name);
   void MarkChanged();
@@ -79,6 +84,10 @@ class LeftView : public ViewBase {
   // The item of the right click whose menu request comes next: a request
   // without it comes from the keyboard.
   wxTreeItemId right_click_item_;
+  // The point of the last tip request and the tip given there.
+  wxPoint last_tip_point_{-1, -1};
+  std::string tip_text_;
+  bool tip_request_pending_ = false;
 
   wxDECLARE_EVENT_TABLE();
 };

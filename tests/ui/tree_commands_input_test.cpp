@@ -2,6 +2,7 @@
 // menu, the dialogs' fields and buttons, F2 and the slow click, and the
 // mouse resting on an item. Every step goes through the X server.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
@@ -30,6 +31,17 @@ using ui_test::User;
 using Texts = std::vector<std::string>;
 using std::chrono::milliseconds;
 
+// The tooltip window that GTK shows now, or null.
+GtkWidget* ShownTip() {
+  GtkWidget* shown = nullptr;
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* t = tops; t != nullptr; t = t->next) {
+    GtkWidget* w = GTK_WIDGET(t->data);
+    if (std::string(G_OBJECT_TYPE_NAME(w)) == "GtkTooltipWindow" && gtk_widget_get_visible(w)) shown = w;
+  }
+  g_list_free(tops);
+  return shown;
+}
 
 class TreeInput : public ::testing::Test {
  protected:
@@ -350,6 +362,47 @@ TEST_F(TreeInput, F2OnATransponderAndASlowClickOnEmptyOpenTheEditFieldAndKeepThe
     EXPECT_LT(u.OnUi([&] { return g_database.FindTransponder(static_cast<std::uint32_t>(astra), 12345); }), 0);
   });
   EXPECT_TRUE(f_.messages.boxes.empty());
+}
+
+TEST_F(TreeInput, EveryMoveOverAnItemHidesTheTipAndBelowTheItemsThereIsNone) {
+  const std::string tip =
+      "Freq: 10744, Symb: 22000 kS/s, FEC: 5/6, Pol: Horizontal,\nNet ID: 1, Oryginal Net ID: 1, "
+      "Transport Stream ID: 1";
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Astra"});
+    const wxPoint item = u.TreeItemPoint(tree_, {"Satellites", "Astra", "10744"});
+    // A point in the tree's empty space below its last item.
+    const wxPoint below = u.OnUi([&] {
+      const wxSize size = tree_->GetClientSize();
+      const wxPoint inside(10, size.y - 10);
+      int flags = 0;
+      EXPECT_FALSE(tree_->HitTest(inside, flags).IsOk()) << "no empty space below the items";
+      return tree_->ClientToScreen(inside);
+    });
+    u.MoveTo(u.TreeItemPoint(tree_, {"Favs"}));
+    u.MoveTo(item);
+    u.WaitFor([&] { return ShownTip() != nullptr && FromWx(tree_->GetToolTipText()) == tip; }, "the tip shown");
+
+    int hides = 0;
+    GtkWidget* window = u.OnUi([] { return ShownTip(); });
+    const gulong handler = u.OnUi([&] {
+      return g_signal_connect(window, "hide", G_CALLBACK(+[](GtkWidget*, gpointer count) {
+        ++*static_cast<int*>(count);
+      }), &hides);
+    });
+    // A few pixels along the same item: the tip goes, then comes back where
+    // the pointer rests.
+    u.MoveTo(item + wxPoint(4, 0));
+    u.WaitFor([&] { return hides == 1; }, "the tip hidden at the move");
+    u.WaitFor([&] { return ShownTip() != nullptr && FromWx(tree_->GetToolTipText()) == tip; }, "the tip again");
+
+    u.MoveTo(below);
+    u.WaitFor([&] { return ShownTip() == nullptr; }, "no tip below the items");
+    EXPECT_EQ(u.OnUi([&] { return FromWx(tree_->GetToolTipText()); }), "");
+    std::this_thread::sleep_for(milliseconds(1500));
+    EXPECT_EQ(u.OnUi([] { return ShownTip(); }), nullptr) << "a tip came while resting below the items";
+    u.OnUi([&] { g_signal_handler_disconnect(window, handler); });
+  });
 }
 
 }  // namespace
