@@ -56,7 +56,7 @@ void ProgressModel::OnTransferStatus(int code, long value) {
   }
   // Code 1: nothing was started. Code 25: the worker's last word.
   if (code == kStatusThreadFailed || code == kStatusClosing) worker_running_ = false;
-  if (!r.box_text.empty()) platform::ShowMessage(r.box_text, r.box_icon, 0);
+  if (!r.box_text.empty()) ShowBox(r.box_text, r.box_icon);
   if (r.end == StatusEnd::kCloseOk) Close(platform::IDOK);
   if (r.end == StatusEnd::kCloseCancel) Close(platform::IDCANCEL);
 }
@@ -67,6 +67,11 @@ void ProgressModel::OnCancel() {
     AbortTransmission();
   else
     Close(platform::IDCANCEL);
+}
+
+void ProgressModel::ShowBox(const std::string& text, unsigned type) {
+  if (show_fields_) show_fields_();
+  platform::ShowMessage(text, type, 0);
 }
 
 void ProgressModel::Close(int result) {
@@ -114,7 +119,7 @@ void ProgressModel::Handle(const Event& event) {
       OnTransferStatus(event.code, event.value);
       break;
     case Event::kBox:
-      platform::ShowMessage(event.text, event.type, 0);
+      ShowBox(event.text, event.type);
       break;
     case Event::kWorkerEnded:
       worker_running_ = false;

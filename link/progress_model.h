@@ -76,6 +76,11 @@ class ProgressModel : public TransferDialog {
   // Called after every event is queued, from the posting thread; the window
   // wakes its event loop here. Set before OnInitDialog.
   void SetWakeUp(std::function<void()> wake_up) { wake_up_ = std::move(wake_up); }
+  // Called on the dialog's thread right before every message box, so that
+  // the window shows the texts of the code that brought the box while the
+  // box is up ("Sending incomplete" behind "Upload incomplete"), not those of
+  // an earlier code.
+  void SetShowFields(std::function<void()> show_fields) { show_fields_ = std::move(show_fields); }
 
   // TransferDialog: any thread.
   void PostStatus(int code, long value) override;
@@ -94,6 +99,7 @@ class ProgressModel : public TransferDialog {
   void Push(const Event& event);
   void Handle(const Event& event);
   void Close(int result);
+  void ShowBox(const std::string& text, unsigned type);
 
   std::uint8_t type_ = kDownload;
   std::string file_name_;
@@ -103,6 +109,7 @@ class ProgressModel : public TransferDialog {
   bool handling_ = false;  // a box's own event loop must not re-enter ProcessPending
   int result_ = 0;
   std::function<void()> wake_up_;
+  std::function<void()> show_fields_;
 
   std::mutex mutex_;
   std::condition_variable arrived_;

@@ -68,11 +68,15 @@ CProgress::CProgress(wxWindow* parent)
   Bind(wxEVT_CLOSE_WINDOW, &CProgress::OnCloseBox, this);
   // Called on the worker's thread: only queues an event for this one.
   model_.SetWakeUp([this] { wxQueueEvent(this, new wxThreadEvent()); });
+  // Several codes may be handled in one go; a box among them must stand in
+  // front of the texts of its own code.
+  model_.SetShowFields([this] { ShowFields(); });
 }
 
 CProgress::~CProgress() {
   // No more wake-ups may reach this window once it goes.
   model_.SetWakeUp({});
+  model_.SetShowFields({});
 }
 
 int CProgress::DoModal() {
@@ -123,13 +127,17 @@ void CProgress::OnCloseBox(wxCloseEvent& event) {
 }
 
 void CProgress::Sync() {
+  ShowFields();
+  if (model_.closed() && IsModal()) EndModal(model_.result() == platform::IDOK ? wxID_OK : wxID_CANCEL);
+}
+
+void CProgress::ShowFields() {
   const ProgressModel::Fields& f = model_.fields();
   packet_->ChangeValue(ToWx(f.packet));
   frame_repeat_->ChangeValue(ToWx(f.frame_repeat));
   last_error_->ChangeValue(ToWx(f.last_error));
   status_->ChangeValue(ToWx(f.status));
   progress_->SetValue(f.bar);
-  if (model_.closed() && IsModal()) EndModal(model_.result() == platform::IDOK ? wxID_OK : wxID_CANCEL);
 }
 
 int RunProgressDialog(std::uint8_t type, ProgressModel::Fields* last_shown) {

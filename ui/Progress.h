@@ -42,6 +42,8 @@ class CProgress : public wxDialog {
   void OnCloseBox(wxCloseEvent& event);
   // Shows the model's fields and ends the modal loop once it has closed.
   void Sync();
+  // Puts the model's texts and bar into the controls.
+  void ShowFields();
 
   ProgressModel model_;
   wxTextCtrl* packet_;

@@ -2,6 +2,8 @@
 
 #include <wx/docview.h>
 #include <wx/menu.h>
+#include <wx/tooltip.h>
+#include <wx/utils.h>
 
 #include "database/decimal_text.h"
 #include "database/edit_state.h"
@@ -38,11 +40,23 @@ LeftView::LeftView(wxWindow* parent)
   // One request per right click or menu key: the tree's own menu event. The
   // right-click event is left alone so that no second menu follows.
   tree_->Bind(wxEVT_TREE_ITEM_MENU, &LeftView::OnItemMenu, this);
+  tree_->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &LeftView::OnItemRightClick, this);
+  tree_->Bind(wxEVT_CONTEXT_MENU, &LeftView::OnContextMenu, this);
   tree_->Bind(wxEVT_RIGHT_DOWN, &LeftView::OnRightDown, this);
-  tree_->Bind(wxEVT_TREE_ITEM_ACTIVATED, &LeftView::OnItemActivated, this);
+  // The satellite dialog opens from the mouse alone (a double click or a
+  // right click); Enter and the keyboard's menu request do not open it.
+  tree_->Bind(wxEVT_LEFT_DCLICK, &LeftView::OnLeftDoubleClick, this);
   tree_->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &LeftView::OnBeginLabelEdit, this);
   tree_->Bind(wxEVT_TREE_END_LABEL_EDIT, &LeftView::OnEndLabelEdit, this);
   tree_->Bind(wxEVT_TREE_ITEM_GETTOOLTIP, &LeftView::OnGetToolTip, this);
+  tree_->Bind(wxEVT_MOTION, &LeftView::OnTipMotion, this);
+  // The tips' timing: shown 200 ms after the pointer comes to rest, again
+  // 200 ms after moving on, and kept for 32767 ms. GTK 3 keeps fixed delays
+  // of its own and shows tips while the window is inactive anyway; these
+  // calls reach the ports that let a program set them.
+  wxToolTip::SetDelay(200);
+  wxToolTip::SetReshow(200);
+  wxToolTip::SetAutoPop(32767);
   // F2 edits the selected item's label, as in the native tree of other systems.
   tree_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
     const wxTreeItemId item = tree_->GetSelection();
@@ -163,9 +177,35 @@ void LeftView::OnRightDown(wxMouseEvent& event) {
   event.Skip();
 }
 
+void LeftView::OnItemRightClick(wxTreeEvent& event) {
+  // The control reports the menu request of this click right after it.
+  right_click_item_ = event.GetItem();
+  event.Skip();
+}
+
 void LeftView::OnItemMenu(wxTreeEvent& event) {
   const wxTreeItemId item = event.GetItem();
-  if (!item.IsOk()) return;
+  const bool from_mouse = item.IsOk() && item == right_click_item_;
+  right_click_item_ = wxTreeItemId();
+  MenuRequest(item, from_mouse, event.GetPoint());
+}
+
+void LeftView::OnContextMenu(wxContextMenuEvent& event) {
+  // Shift+F10 arrives here, without a point; the Menu key and the right
+  // button come as the tree's own requests above.
+  if (event.GetPosition() != wxDefaultPosition) {
+    event.Skip();
+    return;
+  }
+  MenuRequest(tree_->GetSelection(), false, wxDefaultPosition);
+}
+
+void LeftView::MenuRequest(const wxTreeItemId& item, bool from_mouse, const wxPoint& point) {
+  if (!item.IsOk()) {
+    context_item_ = wxTreeItemId();
+    context_text_.clear();
+    return;
+  }
   if (tree_->GetSelection() != item) tree_->SelectItem(item);
   const TreeItemTexts texts = TextsOf(item);
   context_item_ = item;
@@ -173,9 +213,13 @@ void LeftView::OnItemMenu(wxTreeEvent& event) {
   context_parent_ = tree_->GetItemParent(item);
   context_parent_text_ = texts.parent;
   if (texts.parent == kSatellitesRoot && !IsFixedTreeItem(texts.text)) {
-    EditSatellite(item);
+    if (from_mouse) EditSatellite(item);
   } else if (texts.grandparent == kSatellitesRoot && !IsFixedTreeItem(texts.text)) {
-    ShowTransponderMenu(event.GetPoint());
+    wxPoint pos = point;
+    wxRect text;
+    // A request from the keyboard opens the menu under the item's text.
+    if (!from_mouse && tree_->GetBoundingRect(item, text, true)) pos = wxPoint(text.GetLeft(), text.GetBottom());
+    ShowTransponderMenu(pos);
   }
 }
 
@@ -284,13 +328,16 @@ void LeftView::EditSatellite(const wxTreeItemId& item) {
   MarkChanged();
 }
 
-void LeftView::OnItemActivated(wxTreeEvent& event) {
-  const TreeItemTexts texts = TextsOf(event.GetItem());
-  if (texts.parent == kSatellitesRoot && !IsFixedTreeItem(texts.text)) {
-    EditSatellite(event.GetItem());
-  } else {
-    event.Skip();
+void LeftView::OnLeftDoubleClick(wxMouseEvent& event) {
+  int flags = 0;
+  const wxTreeItemId item = tree_->HitTest(event.GetPosition(), flags);
+  if (item.IsOk()) {
+    const TreeItemTexts texts = TextsOf(item);
+    if (texts.parent == kSatellitesRoot && !IsFixedTreeItem(texts.text)) EditSatellite(item);
   }
+  // The control's own double-click handling follows for every item: it
+  // opens or closes the branch.
+  event.Skip();
 }
 
 void LeftView::OnBeginLabelEdit(wxTreeEvent& event) {
@@ -298,9 +345,9 @@ void LeftView::OnBeginLabelEdit(wxTreeEvent& event) {
   if (IsFixedTreeItem(texts.text)) {
     platform::ShowMessage("You cannot change name of this tree element.");
     event.Veto();
-  } else if (!IsRenamableTreeItem(texts)) {
-    event.Veto();  // transponders and "Empty" keep their texts
   }
+  // A transponder or "Empty" gets its edit field too; the end of the edit
+  // keeps its text whatever was typed.
 }
 
 void LeftView::OnEndLabelEdit(wxTreeEvent& event) {
@@ -314,11 +361,52 @@ void LeftView::OnEndLabelEdit(wxTreeEvent& event) {
   if (auto* doc = dynamic_cast<ZelmorixDoc*>(GetDocument())) doc->SetChanged(nullptr, CHANGED_ROWS);
 }
 
-void LeftView::OnGetToolTip(wxTreeEvent& event) {
-  const std::string tip = event.GetItem().IsOk() ? ItemTipText(TextsOf(event.GetItem())) : std::string();
-  if (tip.empty()) {
-    event.Veto();
-  } else {
-    event.SetToolTip(ToWx(tip));
+void LeftView::SetTip(const std::string& text) {
+  if (text == tip_text_ && (text.empty() || tree_->GetToolTip() != nullptr)) return;
+  tip_text_ = text;
+  if (text.empty())
+    tree_->UnsetToolTip();
+  else
+    tree_->SetToolTip(ToWx(text));
+}
+
+void LeftView::OnTipMotion(wxMouseEvent& event) {
+  event.Skip();
+  int flags = 0;
+  if (!tree_->HitTest(event.GetPosition(), flags).IsOk()) {
+    SetTip(std::string());  // over no item there is no tip
+    return;
   }
+  if (event.GetPosition() == last_tip_point_) return;
+  // A move to a new point over an item hides the tip shown; the text for the
+  // point where the pointer then rests is asked for afresh.
+  SetTip(std::string());
+  if (!tip_request_pending_) {
+    tip_request_pending_ = true;
+    CallAfter(&LeftView::RequestTip);
+  }
+}
+
+void LeftView::RequestTip() {
+  tip_request_pending_ = false;
+  const wxPoint point = tree_->ScreenToClient(wxGetMousePosition());
+  if (!tree_->GetClientRect().Contains(point)) return;
+  int flags = 0;
+  const wxTreeItemId item = tree_->HitTest(point, flags);
+  if (!item.IsOk()) {
+    SetTip(std::string());
+    return;
+  }
+  last_tip_point_ = point;
+  // Read from the database now, so the tip shows its current state.
+  SetTip(ItemTipText(TextsOf(item)));
+}
+
+void LeftView::OnGetToolTip(wxTreeEvent& event) {
+  // The control asks on its own at its moves over items; it keeps the tip
+  // that the moves above chose.
+  if (tip_text_.empty())
+    event.Veto();
+  else
+    event.SetToolTip(ToWx(tip_text_));
 }

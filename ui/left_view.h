@@ -38,6 +38,12 @@ class LeftView : public ViewBase {
 
   // The transponder menu and its commands, on the item of the last menu request.
   void OnItemMenu(wxTreeEvent& event);
+  void OnItemRightClick(wxTreeEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+  // A menu request on the item: the transponder menu on a transponder or
+  // "Empty"; the satellite dialog on a satellite, from the mouse only. A
+  // request from the keyboard opens the menu under the item's text.
+  void MenuRequest(const wxTreeItemId& item, bool from_mouse, const wxPoint& point);
   void OnRightDown(wxMouseEvent& event);
   void ShowTransponderMenu(const wxPoint& pos);
   void OnEditTransponder(wxCommandEvent& event);
@@ -52,11 +58,16 @@ class LeftView : public ViewBase {
   wxTreeItemId FindFrequency(const wxTreeItemId& parent, int frequency) const;
 
   // The satellite dialog, renaming in place and the tooltips.
-  void OnItemActivated(wxTreeEvent& event);
+  void OnLeftDoubleClick(wxMouseEvent& event);
   void EditSatellite(const wxTreeItemId& item);
   void OnBeginLabelEdit(wxTreeEvent& event);
   void OnEndLabelEdit(wxTreeEvent& event);
   void OnGetToolTip(wxTreeEvent& event);
+  // The tip follows the pointer: none over no item, hidden on every move to
+  // a new point over an item, and asked for where the pointer comes to rest.
+  void OnTipMotion(wxMouseEvent& event);
+  void RequestTip();
+  void SetTip(const std::string& text);
   // The item's new name: its text, and the selection's name when it is selected.
   void RenameItem(const wxTreeItemId& item, const std::string& name);
   void MarkChanged();
@@ -70,6 +81,13 @@ class LeftView : public ViewBase {
   wxTreeItemId context_parent_;
   std::string context_text_;
   std::string context_parent_text_;
+  // The item of the right click whose menu request comes next: a request
+  // without it comes from the keyboard.
+  wxTreeItemId right_click_item_;
+  // The point of the last tip request and the tip given there.
+  wxPoint last_tip_point_{-1, -1};
+  std::string tip_text_;
+  bool tip_request_pending_ = false;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -110,6 +110,74 @@ TEST(ProgressModelTest, ReactsToEveryStatusCode) {
   }
 }
 
+// The window draws the model's fields only when it is told to. A box stands
+// in front of the window until dismissed, so what the window shows must be
+// drawn before the box: this presenter records, for every box, the texts the
+// window had drawn at that moment.
+class DrawnAtBox : public platform::MessagePresenter {
+ public:
+  explicit DrawnAtBox(const ProgressModel::Fields& drawn)
+      : drawn_(drawn), previous_(platform::SetMessagePresenter(this)) {}
+  ~DrawnAtBox() override { platform::SetMessagePresenter(previous_); }
+  int Show(const std::string& text, unsigned, unsigned) override {
+    texts.push_back(text);
+    behind.push_back(drawn_);
+    return IDOK;
+  }
+  std::vector<std::string> texts;
+  std::vector<ProgressModel::Fields> behind;
+
+ private:
+  const ProgressModel::Fields& drawn_;
+  platform::MessagePresenter* previous_;
+};
+
+TEST(ProgressModelTest, EveryBoxStandsInFrontOfTheTextsOfItsOwnCode) {
+  // Each code arrives in one batch behind "Waiting for answer from Set Top
+  // Box" (code 4), as a worker's codes reach the window.
+  const char* const kWaiting = "Waiting for answer from Set Top Box";
+  for (const CodeCase& c : kCodeCases) {
+    if (c.box == nullptr) continue;
+    SCOPED_TRACE("code " + std::to_string(c.code));
+    ProgressModel::Fields drawn;
+    DrawnAtBox boxes(drawn);
+    ProgressModel dialog;
+    dialog.SetType(ProgressModel::kDownloadTitleOnly);
+    dialog.SetShowFields([&] { drawn = dialog.fields(); });
+    ASSERT_TRUE(dialog.OnInitDialog());
+    dialog.PostStatus(kStatusWaiting, 0);
+    dialog.PostStatus(c.code, c.value);
+    dialog.ProcessPending();
+    ASSERT_EQ(boxes.texts, std::vector<std::string>{c.box});
+    const ProgressModel::Fields& f = boxes.behind[0];
+    EXPECT_EQ(f.status, c.status != nullptr ? c.status : kWaiting);
+    EXPECT_EQ(f.packet, c.packet);
+    EXPECT_EQ(f.frame_repeat, c.frame_repeat);
+    EXPECT_EQ(f.last_error, c.last_error);
+    EXPECT_EQ(f.bar, c.bar);
+    EXPECT_TRUE(dialog.closed());
+  }
+}
+
+TEST(ProgressModelTest, TheVersionRefusalShowsWaitingThenSendingIncompleteBehindItsBoxes) {
+  ProgressModel::Fields drawn;
+  DrawnAtBox boxes(drawn);
+  ProgressModel dialog;
+  dialog.SetType(ProgressModel::kDownloadTitleOnly);
+  dialog.SetShowFields([&] { drawn = dialog.fields(); });
+  ASSERT_TRUE(dialog.OnInitDialog());
+  // The upload's codes and its own box, all queued before the window wakes.
+  dialog.PostStatus(kStatusOpeningPort, 1);
+  dialog.PostStatus(kStatusWaiting, 0);
+  dialog.PostBox("Different database version in box.", MB_ICONINFORMATION);
+  dialog.PostStatus(kStatusUploadIncomplete, 0);
+  dialog.ProcessPending();
+  ASSERT_EQ(boxes.texts, (std::vector<std::string>{"Different database version in box.", "Upload incomplete"}));
+  EXPECT_EQ(boxes.behind[0].status, "Waiting for answer from Set Top Box");
+  EXPECT_EQ(boxes.behind[1].status, "Sending incomplete");
+  EXPECT_EQ(dialog.result(), IDCANCEL);
+}
+
 struct BarCase {
   std::uint16_t number, total;
   const char* text;

@@ -232,6 +232,48 @@ TEST_F(TransferInput, UploadSendsExactlyTheDatabaseInMemory) {
   EXPECT_EQ(t.Tail(1), "EOT");
 }
 
+// The text of the message box GTK shows now, or empty.
+std::string ShownMessageBox() {
+  std::string text;
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* t = tops; t != nullptr; t = t->next) {
+    if (!GTK_IS_MESSAGE_DIALOG(t->data) || !gtk_widget_get_mapped(GTK_WIDGET(t->data))) continue;
+    gchar* shown = nullptr;
+    g_object_get(t->data, "text", &shown, nullptr);
+    if (shown != nullptr) text = shown;
+    g_free(shown);
+  }
+  g_list_free(tops);
+  return text;
+}
+
+TEST_F(TransferInput, AReceiverOfAnotherVersionRefusesTheUploadWithItsStatusBehindEachBox) {
+  com1_.ServeUpload(0x20011005);
+  struct Behind {
+    std::string box, status;
+  };
+  std::vector<Behind> seen;
+  RunAsUser([&](User& u) {
+    u.ClickTool(Tools(u), ID_UPLOAD);
+    AnswerMessageBoxWithReturn(u);  // the warning before an upload
+    for (const char* box : {"Different database version in box.", "Upload incomplete"}) {
+      u.WaitFor([&] { return ShownMessageBox() == box; }, box);
+      u.Settle();
+      seen.push_back(u.OnUi([&] {
+        CProgress* dialog = OpenProgressDialog();
+        return Behind{ShownMessageBox(), dialog != nullptr ? TextOf(dialog, "status") : "(no dialog)"};
+      }));
+      u.Key("Return");
+    }
+    u.WaitFor([] { return OpenProgressDialog() == nullptr; }, "the progress dialog closed");
+  });
+  com1_.Finish();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].status, "Waiting for answer from Set Top Box");
+  EXPECT_EQ(seen[1].status, "Sending incomplete");
+  EXPECT_EQ(last_.status, "Sending incomplete");
+}
+
 TEST_F(TransferInput, ASoftwareImageGoesToTheLoader) {
   std::vector<std::uint8_t> image(5000);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 13 + 1);

@@ -2,6 +2,7 @@
 // menu, the dialogs' fields and buttons, F2 and the slow click, and the
 // mouse resting on an item. Every step goes through the X server.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
@@ -28,6 +29,19 @@ namespace {
 using ui_test::RunAsUser;
 using ui_test::User;
 using Texts = std::vector<std::string>;
+using std::chrono::milliseconds;
+
+// The tooltip window that GTK shows now, or null.
+GtkWidget* ShownTip() {
+  GtkWidget* shown = nullptr;
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* t = tops; t != nullptr; t = t->next) {
+    GtkWidget* w = GTK_WIDGET(t->data);
+    if (std::string(G_OBJECT_TYPE_NAME(w)) == "GtkTooltipWindow" && gtk_widget_get_visible(w)) shown = w;
+  }
+  g_list_free(tops);
+  return shown;
+}
 
 class TreeInput : public ::testing::Test {
  protected:
@@ -68,6 +82,13 @@ class TreeInput : public ::testing::Test {
     u.ClickNamed(name);
     u.Key("ctrl+a");
     u.Type(text);
+  }
+  bool Expanded(User& u, const Texts& path) {
+    return u.OnUi([&] {
+      wxTreeItemId item = view_->FindRoot(path.at(0));
+      for (std::size_t i = 1; i < path.size() && item.IsOk(); ++i) item = view_->FindChild(item, path[i]);
+      return item.IsOk() && tree_->IsExpanded(item);
+    });
   }
   void WaitClosed(User& u, const std::string& dialog) {
     u.WaitFor([&] { return u.FindNamed(dialog) == nullptr; }, dialog + " closed");
@@ -248,6 +269,139 @@ TEST_F(TreeInput, RestingOnATransponderShowsItsTip) {
     u.WaitFor([&] { return FromWx(tree_->GetToolTipText()) == tip; }, "the transponder's tip");
     u.MoveTo(u.TreeItemPoint(tree_, {"Providers"}));
     u.WaitFor([&] { return FromWx(tree_->GetToolTipText()) == "List of providers."; }, "the root's tip");
+  });
+}
+
+TEST_F(TreeInput, EnterAndTheKeyboardsMenuRequestOnASatelliteOpenNoDialog) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Astra"});
+    for (const char* keys : {"Return", "shift+F10", "Menu"}) {
+      SCOPED_TRACE(keys);
+      u.Key(keys);
+      u.Settle();
+      std::this_thread::sleep_for(milliseconds(400));
+      u.Settle();
+      EXPECT_EQ(u.FindNamed("sat_edit"), nullptr) << "the satellite dialog opened";
+      EXPECT_TRUE(u.PopupItems().empty()) << "a menu opened";
+      if (u.FindNamed("sat_edit") != nullptr) {
+        u.ClickNamed("cancel");
+        WaitClosed(u, "sat_edit");
+      }
+      if (!u.PopupItems().empty()) u.Key("Escape");
+    }
+    EXPECT_EQ(u.OnUi([&] { return FromWx(tree_->GetItemText(tree_->GetSelection())); }), "Astra");
+    EXPECT_FALSE(Modified(u));
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty());
+}
+
+TEST_F(TreeInput, TheKeyboardsMenuRequestOnATransponderOpensItsMenu) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Astra", "11836"});
+    for (const char* keys : {"shift+F10", "Menu"}) {
+      SCOPED_TRACE(keys);
+      u.Key(keys);
+      u.WaitFor([&] { return !u.PopupItems().empty(); }, "the transponder menu");
+      Texts items;
+      for (const User::MenuItemState& item : u.PopupItems()) items.push_back(item.text);
+      EXPECT_EQ(items, (Texts{"Add", "Edit", "Delete"}));
+      u.Key("Escape");
+      u.WaitFor([&] { return u.PopupItems().empty(); }, "the menu closed");
+    }
+  });
+}
+
+TEST_F(TreeInput, ADoubleClickOnASatelliteOpensItsDialogAndThenOpensOrClosesItsBranch) {
+  RunAsUser([&](User& u) {
+    const Texts astra = {"Satellites", "Astra"};
+    u.ClickTreeItem(tree_, astra);
+    ASSERT_FALSE(Expanded(u, astra));
+    for (const bool expanded : {true, false}) {
+      SCOPED_TRACE(expanded ? "opening" : "closing");
+      u.DoubleClick(u.TreeItemPoint(tree_, astra));
+      u.WaitFor([&] { return u.FindNamed("sat_edit") != nullptr; }, "the satellite dialog");
+      u.ClickNamed("cancel");
+      WaitClosed(u, "sat_edit");
+      u.WaitFor([&] { return Expanded(u, astra) == expanded; }, "the branch toggled after the dialog");
+    }
+    // A double click on a transponder opens no dialog.
+    u.ClickTreeItem(tree_, {"Satellites", "Astra", "10744"});
+    u.DoubleClick(u.TreeItemPoint(tree_, {"Satellites", "Astra", "10744"}));
+    std::this_thread::sleep_for(milliseconds(400));
+    u.Settle();
+    EXPECT_EQ(u.FindNamed("sat_edit"), nullptr);
+    EXPECT_EQ(u.FindNamed("tr_edit"), nullptr);
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty());
+}
+
+TEST_F(TreeInput, F2OnATransponderAndASlowClickOnEmptyOpenTheEditFieldAndKeepTheText) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Astra", "10744"});
+    u.Key("F2");
+    ASSERT_TRUE(u.WaitFor([&] { return tree_->GetEditControl() != nullptr; }, "the label edit"));
+    EXPECT_EQ(u.OnUi([&] { return FromWx(tree_->GetEditControl()->GetValue()); }), "10744");
+    u.Key("ctrl+a");
+    u.Type("12345");
+    u.Key("Return");
+    u.WaitFor([&] { return tree_->GetEditControl() == nullptr; }, "the edit ended");
+    EXPECT_EQ(Children(u, {"Satellites", "Astra"}), (Texts{"10744", "11836"}));
+
+    // A second click on the selected "Empty", after the double-click time.
+    u.ClickTreeItem(tree_, {"Satellites", "Lonely", "Empty"});
+    std::this_thread::sleep_for(milliseconds(900));
+    u.ClickTreeItem(tree_, {"Satellites", "Lonely", "Empty"});
+    u.WaitFor([&] { return tree_->GetEditControl() != nullptr; }, "the slow-click edit");
+    u.Type("11000");
+    u.Key("Return");
+    u.WaitFor([&] { return tree_->GetEditControl() == nullptr; }, "the edit ended");
+    EXPECT_EQ(Children(u, {"Satellites", "Lonely"}), Texts{"Empty"});
+    EXPECT_FALSE(Modified(u));
+    const int astra = u.OnUi([] { return g_database.FindSatelliteByName("Astra"); });
+    EXPECT_GE(u.OnUi([&] { return g_database.FindTransponder(static_cast<std::uint32_t>(astra), 10744); }), 0);
+    EXPECT_LT(u.OnUi([&] { return g_database.FindTransponder(static_cast<std::uint32_t>(astra), 12345); }), 0);
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty());
+}
+
+TEST_F(TreeInput, EveryMoveOverAnItemHidesTheTipAndBelowTheItemsThereIsNone) {
+  const std::string tip =
+      "Freq: 10744, Symb: 22000 kS/s, FEC: 5/6, Pol: Horizontal,\nNet ID: 1, Oryginal Net ID: 1, "
+      "Transport Stream ID: 1";
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Astra"});
+    const wxPoint item = u.TreeItemPoint(tree_, {"Satellites", "Astra", "10744"});
+    // A point in the tree's empty space below its last item.
+    const wxPoint below = u.OnUi([&] {
+      const wxSize size = tree_->GetClientSize();
+      const wxPoint inside(10, size.y - 10);
+      int flags = 0;
+      EXPECT_FALSE(tree_->HitTest(inside, flags).IsOk()) << "no empty space below the items";
+      return tree_->ClientToScreen(inside);
+    });
+    u.MoveTo(u.TreeItemPoint(tree_, {"Favs"}));
+    u.MoveTo(item);
+    u.WaitFor([&] { return ShownTip() != nullptr && FromWx(tree_->GetToolTipText()) == tip; }, "the tip shown");
+
+    int hides = 0;
+    GtkWidget* window = u.OnUi([] { return ShownTip(); });
+    const gulong handler = u.OnUi([&] {
+      return g_signal_connect(window, "hide", G_CALLBACK(+[](GtkWidget*, gpointer count) {
+        ++*static_cast<int*>(count);
+      }), &hides);
+    });
+    // A few pixels along the same item: the tip goes, then comes back where
+    // the pointer rests.
+    u.MoveTo(item + wxPoint(4, 0));
+    u.WaitFor([&] { return hides == 1; }, "the tip hidden at the move");
+    u.WaitFor([&] { return ShownTip() != nullptr && FromWx(tree_->GetToolTipText()) == tip; }, "the tip again");
+
+    u.MoveTo(below);
+    u.WaitFor([&] { return ShownTip() == nullptr; }, "no tip below the items");
+    EXPECT_EQ(u.OnUi([&] { return FromWx(tree_->GetToolTipText()); }), "");
+    std::this_thread::sleep_for(milliseconds(1500));
+    EXPECT_EQ(u.OnUi([] { return ShownTip(); }), nullptr) << "a tip came while resting below the items";
+    u.OnUi([&] { g_signal_handler_disconnect(window, handler); });
   });
 }
 
