@@ -100,6 +100,15 @@ TreeItemTexts LeftView::TextsOf(const wxTreeItemId& item) const {
 }
 
 void LeftView::InsertRoots() {
+  // The items that a menu request, a right click or a tip remembered go with
+  // the tree: no later command may name an item of the tree before.
+  context_item_ = wxTreeItemId();
+  context_parent_ = wxTreeItemId();
+  context_text_.clear();
+  context_parent_text_.clear();
+  right_click_item_ = wxTreeItemId();
+  last_tip_point_ = wxPoint(-1, -1);
+  tip_text_.clear();
   tree_->DeleteAllItems();
   const wxTreeItemId hidden = tree_->AddRoot(wxString());
   const wxTreeItemId favs = tree_->AppendItem(hidden, kFavsRoot);
