@@ -104,13 +104,12 @@ void ZelmorixView::OnEditPaste(wxCommandEvent&) {
   } else if (fav < 0) {
     return;
   }
-  if (g_database.CheckPastePosition(position) != 1) return;
-  g_pasteActive = 1;
-  const int result = g_database.PastePrograms(position);
-  g_pasteActive = 0;
-  RenewBlockChecksum();
-  if (CheckResult(db::TBL_PROGRAM, result < 0 ? result : 0)) {
-    // Nothing was inserted; the rows stay as they are.
+  const PasteRun run = PasteClipboardAt(position);
+  if (run == PasteRun::refused) return;
+  if (run == PasteRun::failed) {
+    // Nothing was inserted and the rows stay as they are; the paste still
+    // counts as a change of the document, as every paste does.
+    if (wxDocument* doc = GetDocument()) doc->Modify(true);
     return;
   }
   std::uint32_t pasted = 0;
