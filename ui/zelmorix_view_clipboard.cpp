@@ -71,10 +71,11 @@ void ZelmorixView::OnEditCut(wxCommandEvent&) {
   std::vector<std::size_t> failed;
   const int result = g_database.CutPrograms(ListedRows(rows), failed);
   if (CheckResult(db::TBL_PROGRAM, result)) return;
-  WarnMixedClipboard();
-  RenewBlockChecksum();
   // A program that could not be read keeps its row.
   FollowRemoval(rows.back(), static_cast<int>(rows.size() - failed.size()), row_count_);
+  // The warning comes once the rows show what the cut left.
+  WarnMixedClipboard();
+  RenewBlockChecksum();
 }
 
 void ZelmorixView::OnEditDelete(wxCommandEvent&) {
