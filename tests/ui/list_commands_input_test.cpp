@@ -144,6 +144,31 @@ TEST_F(ListCommandsInput, EachContextMenuItemShowsItsPromptWhileHighlighted) {
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
 }
 
+TEST_F(ListCommandsInput, TheTreesTransponderMenuShowsItsPromptsTheSameWay) {
+  Start(ui_test::SmallDatabase());
+  struct Case {
+    const char* item;
+    const char* prompt;
+  };
+  const Case items[] = {
+      {"Add", "Add transponder."},
+      {"Edit", "Edit selected transponder."},
+      {"Delete", "Delete selected transponder."},
+  };
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(f_.frame()->left_view()->tree(), {"Satellites", "Astra", "10744"}, 3);
+    u.WaitFor([&] { return !u.PopupItems().empty(); }, "the transponder menu");
+    for (const Case& c : items) {
+      u.HoverPopupItem(c.item);
+      u.WaitFor([&] { return Prompt(u) == c.prompt; }, std::string("the prompt of ") + c.item);
+    }
+    u.Key("Escape");
+    u.WaitFor([&] { return u.PopupItems().empty(); }, "the menu closed");
+    u.WaitFor([&] { return Prompt(u) == "Ready"; }, "the idle text back");
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
 TEST_F(ListCommandsInput, PastingWhereThereIsNoRoomSaysSoAndMarksTheDocumentModified) {
   // 4000 programs; every favourite list holds 200 entries.
   Start(fixture::full_database(0x2001100A, 11));
