@@ -17,7 +17,6 @@ namespace db {
 namespace {
 
 // Refusal texts, worded as the receiver's users know them.
-constexpr const char* kNoRoomText = "Not enought free space in programs table";
 constexpr const char* kSelectPositionText = "Select position!";
 constexpr const char* kRadioAmongTvText = "Can't put Radio program among TV program";
 constexpr const char* kTvAmongRadioText = "Can't put TV program among Radio program";

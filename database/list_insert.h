@@ -30,6 +30,11 @@ enum : int {
   INS_NO_ROOM = -100,        // the whole list does not fit
 };
 
+// What the user is told when a list of programs does not fit the program
+// table or the favourite list it goes into (INS_NO_ROOM); the list view's
+// paste tells the same.
+inline constexpr const char* kNoRoomText = "Not enought free space in programs table";
+
 // Inserts the records of list, in list order.
 //  table TBL_PROGRAM: into the program table, the first record at position.
 //  table TBL_FAV: into favourite list `favourite` (0..8) at position, counted

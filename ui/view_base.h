@@ -1,6 +1,8 @@
 #pragma once
 
 #include <wx/docview.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/window.h>
 
 // What both panes of the main window share as views of the one document.
@@ -16,9 +18,30 @@ class ViewBase : public wxView {
   // Shows a context menu over window (the view's control) at pos, in the
   // window's coordinates: the view becomes the active one first, so the
   // menu's commands reach it before the document and the frame.
+  // While an item is highlighted the status bar shows its prompt (the
+  // item's help text).
   void ShowContextMenu(wxWindow* window, wxMenu& menu, const wxPoint& pos) {
     if (wxDocManager* manager = GetDocumentManager()) manager->ActivateView(this);
+    // The frame looks a highlighted item's prompt up in its menu bar only,
+    // where most of these items are not.
+    if (auto* frame = wxDynamicCast(wxGetTopLevelParent(window), wxFrame)) GivePrompts(menu, menu, frame);
     window->PopupMenu(&menu, pos);
+  }
+
+ private:
+  static void GivePrompts(wxMenu& top, wxMenu& menu, wxFrame* frame) {
+    menu.Bind(wxEVT_MENU_HIGHLIGHT, [&top, frame](wxMenuEvent& event) {
+      const wxMenuItem* item = top.FindItem(event.GetMenuId());
+      if (item == nullptr) {
+        event.Skip();
+        return;
+      }
+      // The frame puts its idle text back when the menu closes.
+      frame->DoGiveHelp(item->GetHelp(), true);
+    });
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+      if (wxMenu* sub = item->GetSubMenu()) GivePrompts(top, *sub, frame);
+    }
   }
 
  protected:

@@ -71,10 +71,11 @@ void ZelmorixView::OnEditCut(wxCommandEvent&) {
   std::vector<std::size_t> failed;
   const int result = g_database.CutPrograms(ListedRows(rows), failed);
   if (CheckResult(db::TBL_PROGRAM, result)) return;
-  WarnMixedClipboard();
-  RenewBlockChecksum();
   // A program that could not be read keeps its row.
   FollowRemoval(rows.back(), static_cast<int>(rows.size() - failed.size()), row_count_);
+  // The warning comes once the rows show what the cut left.
+  WarnMixedClipboard();
+  RenewBlockChecksum();
 }
 
 void ZelmorixView::OnEditDelete(wxCommandEvent&) {
@@ -104,13 +105,12 @@ void ZelmorixView::OnEditPaste(wxCommandEvent&) {
   } else if (fav < 0) {
     return;
   }
-  if (g_database.CheckPastePosition(position) != 1) return;
-  g_pasteActive = 1;
-  const int result = g_database.PastePrograms(position);
-  g_pasteActive = 0;
-  RenewBlockChecksum();
-  if (CheckResult(db::TBL_PROGRAM, result < 0 ? result : 0)) {
-    // Nothing was inserted; the rows stay as they are.
+  const PasteRun run = PasteClipboardAt(position);
+  if (run == PasteRun::refused) return;
+  if (run == PasteRun::failed) {
+    // Nothing was inserted and the rows stay as they are; the paste still
+    // counts as a change of the document, as every paste does.
+    if (wxDocument* doc = GetDocument()) doc->Modify(true);
     return;
   }
   std::uint32_t pasted = 0;

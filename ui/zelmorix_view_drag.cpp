@@ -69,6 +69,13 @@ bool ZelmorixView::BeginMove() {
   const bool radio = rows.back() >= shown_tv_count_;
   if (tv && radio) {
     platform::ShowMessage(kMixedDragText, platform::MB_OK);
+    // As at the start of every move: the rows in view lose their marks and
+    // the document counts as changed.
+    ClearVisibleSelection();
+    if (wxDocument* doc = GetDocument()) doc->Modify(true);
+    // The list would take the release of the refused drag for a click on
+    // its row and select that row again.
+    swallow_left_up_ = wxGetMouseState().LeftIsDown();
     return false;
   }
   moved_kind_ = radio ? 1 : 0;
@@ -133,21 +140,27 @@ void ZelmorixView::OnMoveTimer(wxTimerEvent&) {
   const int top = static_cast<int>(list_->GetTopItem());
   const int per_page = list_->GetCountPerPage();
   const bool table = lowest_fav_list(g_viewFilter) < 0;
-  int mark = -1;
+  int scroll_to = -1, mark = -1;
   if (mouse.y < view.GetTop()) {
     // A radio move of the program table never scrolls above the radio part.
     bool up = row_count_ > per_page && top > 0;
     if (table && moved_kind_ == 1) up = up && top > shown_tv_count_;
-    if (up) mark = top - 1;
+    if (up) scroll_to = mark = top - 1;
   } else if (mouse.y > view.GetBottom()) {
     // Nor a TV move below the TV part.
     bool down = top + per_page < row_count_;
     if (table && moved_kind_ == 0) down = down && top + per_page <= shown_tv_count_;
-    if (down) mark = top + per_page;
+    if (down) {
+      // One row down; the mark goes to the row at the bottom edge below the
+      // last whole row, where a release below the rows drops.
+      scroll_to = top + per_page;
+      mark = scroll_to + 1;
+    }
   }
-  if (mark >= 0) {
-    list_->EnsureVisible(mark);
-    MarkDropRow(mark);
+  if (scroll_to >= 0) {
+    list_->EnsureVisible(scroll_to);
+    // Past the last row no row takes the mark.
+    MarkDropRow(mark < row_count_ ? mark : -1);
   }
 }
 
@@ -216,7 +229,10 @@ void ZelmorixView::DropMovedRows(int row) {
     dropped.push_back(r);
   }
   SelectRows(dropped);
-  if (static_cast<int>(target) < row_count_) list_->EnsureVisible(static_cast<long>(target));
+  // The row after the moved ones comes into view, and with it the moved rows
+  // above it when the drop was near the bottom.
+  const int after = static_cast<int>(target) + moved;
+  if (after < row_count_) list_->EnsureVisible(after);
 }
 
 void ZelmorixView::OnDragKey(wxKeyEvent& event) {

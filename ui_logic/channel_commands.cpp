@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "database/clipboard_paste.h"
 #include "database/edit_state.h"
+#include "database/list_insert.h"
+#include "database/stb_database.h"
+#include "database/table_ids.h"
+#include "platform/message_box.h"
+#include "ui_logic/channel_rows.h"
 #include "ui_logic/command_ids.h"
 #include "ui_logic/ui_state.h"
 
@@ -78,4 +84,19 @@ std::string DeleteProgramQuestion(const std::string& name, const std::string& pr
                                   const std::string& frequency, const std::string& satellite) {
   return "Do you realy want to delete program called: " + name + "\nProvider Name: " + provider +
          "\nTransponder: " + frequency + "(MHz)\nSatellite: " + satellite;
+}
+
+PasteRun PasteClipboardAt(std::uint32_t& position) {
+  if (g_database.CheckPastePosition(position) != 1) return PasteRun::refused;
+  g_pasteActive = 1;
+  const int result = g_database.PastePrograms(position);
+  g_pasteActive = 0;
+  if (const db::db_header* header = g_database.GetHeader()) g_database.RenewChecksum(header->version);
+  if (result >= 0) return PasteRun::done;
+  if (result == db::PASTE_NO_ROOM) {
+    platform::ShowMessage(db::kNoRoomText, platform::MB_OK);
+  } else {
+    CheckResult(db::TBL_PROGRAM, result);
+  }
+  return PasteRun::failed;
 }

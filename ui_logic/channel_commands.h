@@ -49,6 +49,21 @@ std::uint32_t ListModeBit(int command);
 // showing rows top to top + per_page - 1; -1 when none is.
 int FirstVisibleSelectedRow(const std::vector<int>& selected, int top, int per_page);
 
+// How the list's Paste went.
+enum class PasteRun {
+  refused,  // the position check refused it with its message; nothing changed
+  failed,   // the paste failed, after its message; the tables are unchanged
+  done,     // the clipboard records marked pasted now stand from the position on
+};
+
+// The list's Paste of g_clipboard at position (what the list computes from
+// its first selected row): the engine's position check, then the paste with
+// g_pasteActive set around it. Once the paste has run, the block's checksum
+// is renewed whatever its result. A paste that does not fit the program
+// table or the shown favourite list is told with the engine's own text for
+// a list that does not fit; any other failure as "Error: 501->(code)".
+PasteRun PasteClipboardAt(std::uint32_t& position);
+
 // "Do you realy want to delete program called: ..." with the row's texts.
 std::string DeleteProgramQuestion(const std::string& name, const std::string& provider,
                                   const std::string& frequency, const std::string& satellite);

@@ -20,6 +20,11 @@ CommandText CommandTexts(int id) {
       break;
     case ID_ABOUT_DATABASE: text = "Display database information\nAbout Database"; break;
     case ID_EDIT_DELETE: text = "Delete selected Item\nDelete"; break;
+    case ID_CH_EDIT: text = "Edit selected program."; break;
+    case ID_CH_ADD: text = "Add program."; break;
+    case ID_LIST_TV_RADIO: text = "Show TV & radio programs."; break;
+    case ID_LIST_TV: text = "Show TV programs only."; break;
+    case ID_LIST_RADIO: text = "Show radio programs only."; break;
     case ID_TR_ADD: text = "Add transponder."; break;
     case ID_TR_EDIT: text = "Edit selected transponder."; break;
     case ID_TR_DELETE: text = "Delete selected transponder."; break;

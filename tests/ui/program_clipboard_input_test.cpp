@@ -308,9 +308,15 @@ TEST_F(LongListDrag, HoldingTheDragBelowTheRowsScrollsToTheEndAndDropsAboveTheLa
       return rows->ClientToScreen(wxPoint(20, rows->GetClientSize().y + 12));
     });
     u.DragTo(u.ListRowPoint(list_, 0), below);
+    // While it scrolls, the mark stands on the row below the last whole one,
+    // at the bottom edge, where a release below the rows drops.
+    u.WaitFor([this, per_page] {
+      const int top = static_cast<int>(list_->GetTopItem());
+      return view_->moving() && top > 2 && top + per_page < kPrograms && view_->drop_row() == top + per_page;
+    }, "the mark below the last whole row while the list scrolls", 15000);
     u.WaitFor([this] { return view_->moving() && list_->GetTopItem() + list_->GetCountPerPage() >= kPrograms; },
               "the list scrolled to its end", 15000);
-    EXPECT_EQ(u.OnUi([this] { return view_->drop_row(); }), kPrograms - 1) << "the mark follows the scroll";
+    EXPECT_EQ(u.OnUi([this] { return view_->drop_row(); }), -1) << "past the last row no row has the mark";
     u.Release();
     u.WaitFor([this] { return !view_->moving(); }, "the drop");
     EXPECT_EQ(Selected(u), (std::vector<int>{kPrograms - 2}));

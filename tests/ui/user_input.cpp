@@ -335,6 +335,22 @@ void User::ChoosePopupItem(const std::string& item) {
   if (p.x >= 0) Click(p);
 }
 
+void User::HoverPopupItem(const std::string& item) {
+  wxPoint p(-1, -1);
+  WaitFor([&] {
+    ForEachPopupItem([&](GtkWidget* w) {
+      if (MenuItemText(w) == item) p = WidgetCentre(w);
+    });
+    return p.x >= 0;
+  }, "menu item " + item);
+  if (p.x < 0) return;
+  // GTK takes an item under a pointer that has just arrived only with a
+  // motion over it.
+  MoveTo(p - wxPoint(3, 0));
+  MoveTo(p);
+  Settle();
+}
+
 std::vector<User::MenuItemState> User::PopupItems() {
   return OnUi([] {
     std::vector<MenuItemState> states;

@@ -76,6 +76,9 @@ class User {
   void ChooseMenu(wxFrame* frame, const std::string& title, const std::string& item);
   // Clicks an item of the popup menu that is open now (a context menu).
   void ChoosePopupItem(const std::string& item);
+  // Rests the pointer on an item of the popup menu that is open now, which
+  // highlights it (a sub-menu's item opens the sub-menu).
+  void HoverPopupItem(const std::string& item);
   // The items of the popup menus on the screen now, as they are shown.
   struct MenuItemState {
     std::string text;
