@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "database/stb_database.h"
 #include "tests/ui/ui_test_support.h"
 #include "tests/ui/user_input.h"
 #include "ui/dialog_tr_edit.h"
@@ -130,6 +131,26 @@ TEST_F(DialogFocusInput, EveryDialogOpensWithTheKeyboardInItsFirstField) {
   });
   EXPECT_FALSE(f_.doc()->IsModified()) << "every dialog was cancelled";
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
+TEST_F(DialogFocusInput, TextTypedIntoTheTransponderDeleteComboLeavesTheChosenTransponder) {
+  f_.messages.Answer(platform::IDYES);
+  wxTreeCtrl* tree = frame_->left_view()->tree();
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree, {"Satellites", "Astra", "10744"}, 3);
+    u.ChoosePopupItem("Delete");
+    u.WaitFor([&u] { return u.FindNamed("tr_delete") != nullptr; }, "the delete dialog");
+    ASSERT_TRUE(u.GiveKeyboardTo("tr_delete"));
+    // The other transponder's frequency, typed over the chosen one's.
+    u.Type("11836");
+    EXPECT_EQ(Shown(u, "transponders"), "11836");
+    u.ClickNamed("ok");
+    u.WaitFor([&u] { return u.FindNamed("tr_delete") == nullptr; }, "the dialog closed");
+  });
+  EXPECT_EQ(f_.messages.texts(),
+            std::vector<std::string>{"Do you realy want to delete transponder 10744 (MHz)\nfrom satellite: Astra"});
+  EXPECT_EQ(g_database.FindTransponder(1, 10744), -1);
+  EXPECT_GE(g_database.FindTransponder(1, 11836), 0);
 }
 
 }  // namespace
