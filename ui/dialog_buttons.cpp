@@ -1,7 +1,9 @@
 #include "ui/dialog_buttons.h"
 
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/sizer.h>
+#include <wx/textentry.h>
 
 namespace {
 
@@ -35,4 +37,14 @@ wxBoxSizer* OkCancelRow(wxWindow* parent) {
   row->Add(b.ok, 0, wxRIGHT, 8);
   row->Add(b.cancel);
   return row;
+}
+
+void FocusOnOpen(wxDialog* dialog, wxWindow* field) {
+  // The dialog's initialisation comes once it is on the screen, after GTK
+  // has chosen its own first focus.
+  dialog->Bind(wxEVT_INIT_DIALOG, [field](wxInitDialogEvent& event) {
+    event.Skip();
+    field->SetFocus();
+    if (auto* text = dynamic_cast<wxTextEntry*>(field)) text->SelectAll();
+  });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class wxBoxSizer;
+class wxDialog;
 class wxWindow;
 
 // The dialogs' "OK" (the default button) and "Cancel", named "ok" and
@@ -8,3 +9,9 @@ class wxWindow;
 // row under them to which a dialog may add its own buttons.
 wxBoxSizer* OkCancelColumn(wxWindow* dialog);
 wxBoxSizer* OkCancelRow(wxWindow* parent);
+
+// The dialog opens with the keyboard in its first field, the field's text
+// selected, so that what the user types at once replaces it. Left to itself
+// GTK gives the keyboard to a control of its own choice, often the default
+// button, where typing is lost and a blank presses OK.
+void FocusOnOpen(wxDialog* dialog, wxWindow* field);

@@ -123,6 +123,7 @@ DialogChEdit::DialogChEdit(wxWindow* parent, ChannelEditModel& model)
   provider_->SetItems(model_.providers(), -1);
   transponder_->SetItems(model_.transponders(), -1);
   SetForm(model_.InitialForm());
+  FocusOnOpen(this, name_);
   CentreOnParent();
 }
 

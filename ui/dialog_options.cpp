@@ -8,6 +8,7 @@
 
 DialogOptions::DialogOptions(wxWindow* parent, const OptionsForm& form)
     : wxDialog(parent, wxID_ANY, "Options") {
+  SetName("options");
   auto* left = new wxBoxSizer(wxVERTICAL);
   auto* reg = new wxButton(this, wxID_ANY, "Register File Type (*.qcf)");
   reg->Disable();
@@ -23,6 +24,8 @@ DialogOptions::DialogOptions(wxWindow* parent, const OptionsForm& form)
   top->Add(left, 1, wxEXPAND);
   top->Add(right, 0);
   SetSizerAndFit(top);
+  // The file-type button is disabled: the check box is the first field.
+  FocusOnOpen(this, open_last_);
 }
 
 OptionsForm DialogOptions::form() const {

@@ -13,6 +13,7 @@
 
 DialogPort::DialogPort(wxWindow* parent, const PortForm& form)
     : wxDialog(parent, wxID_ANY, "Port settings") {
+  SetName("port");
   auto* group = new wxStaticBoxSizer(wxVERTICAL, this, "Select port:");
   for (int i = 0; i < kPortCount; ++i) {
     const std::string name = "COM" + std::to_string(i + 1);
@@ -41,6 +42,9 @@ DialogPort::DialogPort(wxWindow* parent, const PortForm& form)
   top->Add(right, 0, wxEXPAND);
   SetSizerAndFit(top);
   ShowForm(form);
+  // The keyboard starts on the port that is checked, as in any radio group.
+  const int port = form.port_choice >= 0 && form.port_choice < kPortCount ? form.port_choice : 0;
+  FocusOnOpen(this, ports_[port]);
 }
 
 void DialogPort::ShowForm(const PortForm& form) {

@@ -101,6 +101,7 @@ CDialogSatEdit::CDialogSatEdit(wxWindow* parent, SatEditModel& model)
   top->Add(buttons, 0, wxALL, 8);
   SetSizerAndFit(top);
 
+  FocusOnOpen(this, name_);
   Bind(wxEVT_BUTTON, &CDialogSatEdit::OnOK, this, wxID_OK);
   Bind(wxEVT_BUTTON, &CDialogSatEdit::OnDefault, this, ID_DEFAULT);
 }

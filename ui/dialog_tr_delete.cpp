@@ -12,8 +12,9 @@ CDialogTrDelete::CDialogTrDelete(wxWindow* parent, TrDeleteModel& model)
   const int combo_width = ConvertDialogToPixels(wxSize(105, 0)).x;
   satellite_ = new ItemCombo(this, "satellite", false, combo_width);
   satellite_->Disable();
-  // Typed text would not change the chosen transponder: nothing can be typed.
-  transponders_ = new ItemCombo(this, "transponders", false, combo_width);
+  // Text can be typed; it does not change the chosen transponder, which only
+  // a choice from the list does.
+  transponders_ = new ItemCombo(this, "transponders", true, combo_width);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(new wxStaticText(this, wxID_ANY, "Satellite"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
@@ -22,6 +23,8 @@ CDialogTrDelete::CDialogTrDelete(wxWindow* parent, TrDeleteModel& model)
   top->Add(transponders_, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   top->Add(OkCancelRow(this), 0, wxALL, 8);
   SetSizerAndFit(top);
+  // The satellite cannot be changed: the transponders are the first field.
+  FocusOnOpen(this, transponders_);
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (model_.Ok()) EndModal(wxID_OK);

@@ -134,6 +134,8 @@ CDialogTrEdit_2::CDialogTrEdit_2(wxWindow* parent, TrEdit2Model& model)
     if (model_.Ok(form())) EndModal(wxID_OK);
   }, wxID_OK);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SetForm(model_.RestoredForm()); }, ID_RESTORE);
+  // The satellite is shown only: the frequency is the first field.
+  FocusOnOpen(this, frequency_);
 }
 
 void CDialogTrEdit_2::SetForm(const TrEditForm& form) {
@@ -192,6 +194,7 @@ CDialogTrEdit_1::CDialogTrEdit_1(wxWindow* parent, TrEdit1Model& model)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (model_.Ok(form())) EndModal(wxID_OK);
   }, wxID_OK);
+  FocusOnOpen(this, satellite_);
   satellite_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
     TrEditForm f = form();
     model_.SelectSatellite(satellite_->Position(), f);

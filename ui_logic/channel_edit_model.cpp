@@ -255,11 +255,16 @@ bool ChannelEditModel::Ok(const ChannelEditForm& form) {
   db::table_record rec = program_rec_;
   std::uint32_t index = static_cast<std::uint32_t>(program_index_);
 
-  // The name in its stored form: byte 15 is always the terminator.
-  std::string stored;
-  if (prefix_ != 0) stored.push_back(static_cast<char>(prefix_));
-  stored += form.name.substr(0, kNameChars - stored.size());
-  rec.name = stored.substr(0, stored.find('\0'));
+  // A name the user did not touch is written back as it was, all 16
+  // characters of a full name included. A new one is stored with at most 15
+  // bytes (the character-table byte counted), so that byte 15 is the
+  // terminator.
+  if (form.name != name_) {
+    std::string stored;
+    if (prefix_ != 0) stored.push_back(static_cast<char>(prefix_));
+    stored += form.name.substr(0, kNameChars - stored.size());
+    rec.name = stored.substr(0, stored.find('\0'));
+  }
 
   // A listed provider is found by its whole text; a new one is appended
   // only once every check below has passed.

@@ -1,18 +1,11 @@
 #include "ui_logic/number_text.h"
 
-#include <climits>
 #include <limits>
 
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // The number at the start of text (after blanks and a sign); end is where
 // its digits stop.
@@ -49,36 +42,59 @@ std::optional<std::int64_t> ReadDecimalIn(std::string_view text, std::int64_t lo
   return value;
 }
 
-std::optional<int> ParseWholeInt(std::string_view text) {
-  text = Trimmed(text);
-  std::size_t end = 0;
-  const std::optional<std::int64_t> value = ReadLeading(text, end);
-  if (!value || end != text.size() || *value < INT_MIN || *value > INT_MAX) return std::nullopt;
-  return static_cast<int>(*value);
-}
-
-std::optional<unsigned> ParseDegreeTenths(std::string_view text, unsigned max_tenths) {
-  text = Trimmed(text);
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-  std::uint64_t whole = 0;
+std::optional<unsigned> ReadDegreeTenths(std::string_view text, unsigned max_tenths) {
   std::size_t i = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    whole = whole * 10 + static_cast<unsigned>(text[i] - '0');
-    if (whole > max_tenths) return std::nullopt;
-  }
-  const bool has_whole = i > 0;
-  unsigned tenth = 0;
-  bool has_fraction = false;
-  if (i < text.size() && (text[i] == ',' || text[i] == '.')) {
-    ++i;
-    for (std::size_t first = i; i < text.size() && IsDigit(text[i]); ++i) {
-      if (i == first) tenth = static_cast<unsigned>(text[i] - '0');
-      has_fraction = true;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  // The significant digits of the number, and how many of them stand after
+  // the decimal point.
+  std::string digits;
+  std::size_t fraction_digits = 0;
+  bool any_digit = false;
+  bool point_seen = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      any_digit = true;
+      if (!digits.empty() || c != '0') digits.push_back(c);
+      if (point_seen) ++fraction_digits;
+    } else if (!point_seen && (c == '.' || c == ',')) {
+      // Only the first ',' becomes the decimal point; a later one, or one
+      // after a '.', ends the number.
+      point_seen = true;
+    } else {
+      break;
     }
   }
-  if (i != text.size() || (!has_whole && !has_fraction)) return std::nullopt;
-  const std::uint64_t tenths = whole * 10 + tenth;
-  if (tenths > max_tenths) return std::nullopt;
+  if (!any_digit) return std::nullopt;
+  // An exponent counts only with at least one digit ("1e" is 1).
+  long exponent = 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    bool negative = false;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) negative = text[j++] == '-';
+    if (j < text.size() && IsDigit(text[j])) {
+      for (; j < text.size() && IsDigit(text[j]); ++j) {
+        // Far beyond any position either way; kept from overflowing.
+        if (exponent < 100000) exponent = exponent * 10 + (text[j] - '0');
+      }
+      if (negative) exponent = -exponent;
+    }
+  }
+  if (digits.empty()) return 0u;
+  // tenths = digits * 10^shift, cut toward zero.
+  const long shift = exponent + 1 - static_cast<long>(fraction_digits);
+  const long whole_digits = static_cast<long>(digits.size()) + shift;
+  if (whole_digits <= 0) return 0u;
+  // More digits than any position has: beyond max_tenths.
+  if (whole_digits > 19) return std::nullopt;
+  std::uint64_t tenths = 0;
+  for (long k = 0; k < whole_digits; ++k) {
+    const std::size_t at = static_cast<std::size_t>(k);
+    const unsigned digit = at < digits.size() ? static_cast<unsigned>(digits[at] - '0') : 0;
+    tenths = tenths * 10 + digit;
+    if (tenths > max_tenths) return std::nullopt;
+  }
   return static_cast<unsigned>(tenths);
 }
 

@@ -17,15 +17,14 @@ std::optional<std::int64_t> ReadDecimal(std::string_view text);
 // ReadDecimal's value when it lies in [low, high], else none.
 std::optional<std::int64_t> ReadDecimalIn(std::string_view text, std::int64_t low, std::int64_t high);
 
-// The whole text as a decimal integer with an optional sign and blanks
-// around it; nothing when anything else stands next to the number ("12abc")
-// or the number lies outside the range of int.
-std::optional<int> ParseWholeInt(std::string_view text);
-
-// An orbital position in degrees ("19,2" or "19.2"; a sign is dropped, digits
-// after the first decimal one are cut off) as tenths of a degree; nothing when
-// the text is no such number or the value exceeds max_tenths.
-std::optional<unsigned> ParseDegreeTenths(std::string_view text, unsigned max_tenths);
+// An orbital position in degrees as tenths of a degree, read from the number
+// the text begins with as the satellite dialog reads it: its first ',' stands
+// for the decimal point ("19,2"), an exponent is read ("1.92e1"), the sign is
+// dropped, digits after the first decimal one are cut off and whatever
+// follows the number is ignored ("19,2,5" is 19,2). Read exactly in decimal,
+// so no digit is lost to rounding. None for a text that does not begin with a
+// number and for a value beyond max_tenths.
+std::optional<unsigned> ReadDegreeTenths(std::string_view text, unsigned max_tenths);
 
 // A position in tenths of a degree as the dialogs show it: "0,5", "19,2", "116,0".
 std::string FormatDegreeTenths(unsigned tenths);

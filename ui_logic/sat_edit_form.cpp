@@ -1,6 +1,6 @@
 #include "ui_logic/sat_edit_form.h"
 
-#include <cstdlib>
+#include <string_view>
 
 #include "database/predefined_satellites.h"
 #include "database/stb_database.h"
@@ -16,6 +16,8 @@ constexpr unsigned kMaxPosition = 1800;
 constexpr int kMinLo = 3350;
 constexpr int kMaxLo = 14900;
 constexpr std::size_t kNameLimit = 15;
+// The degree and LO texts are read up to this many characters.
+constexpr std::size_t kTextLimit = 15;
 
 int StandardLoItem(unsigned value) {
   for (std::size_t i = 0; i < kLoValues.size(); ++i) {
@@ -97,17 +99,21 @@ bool SatEditModel::ReadLo(const LoBoxForm& box, const char* message, std::uint32
   }
   if (box.selection == 0) {
     // Item 0 stands for the satellite's own value, which it shows.
-    const std::optional<int> own = ParseWholeInt(box.item0);
-    value = own ? static_cast<std::uint32_t>(std::abs(*own)) : 0;
+    const std::optional<std::int64_t> own = ReadDecimalIn(box.item0, 0, 0xFFFF);
+    value = own ? static_cast<std::uint32_t>(*own) : 0;
     return true;
   }
-  const std::optional<int> typed = ParseWholeInt(box.text);
-  const long long v = typed ? std::llabs(*typed) : -1;
-  if (v < kMinLo || v > kMaxLo) {
+  // A typed value: the number the text begins with ("10600 MHz" is 10600),
+  // made positive. A text without a number is 0 and so out of range.
+  const std::optional<std::int64_t> typed = ReadDecimal(std::string_view(box.text).substr(0, kTextLimit));
+  const std::int64_t v = typed.value_or(0);
+  // Negated only where that cannot overflow; anything below -kMaxLo is out.
+  const std::int64_t magnitude = v >= 0 ? v : (v < -kMaxLo ? kMaxLo + 1 : -v);
+  if (magnitude < kMinLo || magnitude > kMaxLo) {
     platform::ShowMessage(message);
     return false;
   }
-  value = static_cast<std::uint32_t>(v);
+  value = static_cast<std::uint32_t>(magnitude);
   return true;
 }
 
@@ -121,7 +127,10 @@ bool SatEditModel::Ok(const SatEditForm& form) {
   // An unchanged name keeps all its characters; a new one is cut to 15.
   if (form.name != rec_.name) rec.name = form.name.substr(0, kNameLimit);
 
-  const std::optional<unsigned> pos = ParseDegreeTenths(form.degree, kMaxPosition);
+  // The number the text begins with, its sign dropped. Beyond 180 degrees no
+  // satellite stands, and the stored field would not hold every such number.
+  const std::optional<unsigned> pos =
+      ReadDegreeTenths(std::string_view(form.degree).substr(0, kTextLimit), kMaxPosition);
   if (!pos) {
     platform::ShowMessage("Degree Range expected 0...180");
     return false;

@@ -16,6 +16,18 @@ std::string ModeText(std::uint32_t filter) {
   return "";
 }
 
+// The file is written as a text file: every line feed goes out as a carriage
+// return and a line feed, as the tools that read the export expect.
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 64);
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string ExportSelectionTitle(const std::string& sel_item, const std::string& sel_parent) {
@@ -36,7 +48,7 @@ std::string FormatChannelExport(const ExportInput& input, int* result) {
   if (!input.rows.empty() && input.rows[0][COL_NAME] == kNoChannelsText) {
     out += "      ---NO CHANNELS---\n";
     *result = kExportNoChannels;
-    return out;
+    return WithCrLf(out);
   }
   for (const auto& row : input.rows) {
     for (int c = 0; c < kChannelColumns; ++c) {
@@ -50,7 +62,7 @@ std::string FormatChannelExport(const ExportInput& input, int* result) {
     out += '\n';
   }
   *result = kExportWritten;
-  return out;
+  return WithCrLf(out);
 }
 
 int WriteChannelExport(const std::string& path, const ExportInput& input) {

@@ -9,7 +9,8 @@
 
 // The text export of the visible channel list: a title line naming the tree
 // selection, the database file and the TV/radio mode, three head lines, then
-// one fixed-width line of ten comma-closed fields per row. Lines end with LF.
+// one fixed-width line of ten comma-closed fields per row. Every line ends
+// with CR LF.
 
 inline constexpr int kExportWritten = 0;
 inline constexpr int kExportCannotCreate = -1;
@@ -26,7 +27,8 @@ struct ExportInput {
 
 // The title line's selection part.
 std::string ExportSelectionTitle(const std::string& sel_item, const std::string& sel_parent);
-// The whole file's content; *result gets kExportWritten or kExportNoChannels.
+// The whole file's content, every line feed preceded by a carriage return
+// (a text file); *result gets kExportWritten or kExportNoChannels.
 std::string FormatChannelExport(const ExportInput& input, int* result);
 // Writes the export to path: kExportWritten, kExportNoChannels, or
 // kExportCannotCreate when the file cannot be written (no file is left).

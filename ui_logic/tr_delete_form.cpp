@@ -61,8 +61,12 @@ void TrDeleteModel::SelectSatellite(int position, TrDeleteForm& form) {
 bool TrDeleteModel::Ok() {
   std::uint32_t sat_count = 0;
   std::uint32_t count = 0;
-  if (CheckResult(db::TBL_SAT, g_database.GetParam(db::PAR_SAT_COUNT, sat_count))) return false;
-  if (CheckResult(db::TBL_PROGRAM, g_database.GetParam(db::PAR_PROGRAM_COUNT, count))) return false;
+  // A failed count read releases the lists, as every failure here does.
+  if (CheckResult(db::TBL_SAT, g_database.GetParam(db::PAR_SAT_COUNT, sat_count)) ||
+      CheckResult(db::TBL_PROGRAM, g_database.GetParam(db::PAR_PROGRAM_COUNT, count))) {
+    FreeItemLists();
+    return false;
+  }
   const std::optional<int> row = frequencies_.RowAt(transponder_pos_);
   // No transponder chosen: nothing to delete.
   if (!row) {

@@ -15,11 +15,17 @@ struct Range {
   int high;
 };
 
-// A field's value: the whole text as a decimal number within the range;
-// else the field's message with the text, and nothing.
-std::optional<std::uint32_t> ReadField(const std::string& text, Range range, const char* name) {
-  const std::optional<int> value = ParseWholeInt(text);
-  if (value && *value >= range.low && *value <= range.high) return static_cast<std::uint32_t>(*value);
+// A field is read up to this many characters.
+constexpr std::size_t kFieldLimit = 11;
+
+// A field's value: the number its text begins with (blanks and a sign before
+// it allowed, whatever follows ignored) within the range; else the field's
+// message with the text, and nothing. A negative number, a text without a
+// number and one beyond any range are refused.
+std::optional<std::uint32_t> ReadField(const std::string& field, Range range, const char* name) {
+  const std::string text = field.substr(0, kFieldLimit);
+  const std::optional<std::int64_t> value = ReadDecimalIn(text, range.low, range.high);
+  if (value) return static_cast<std::uint32_t>(*value);
   platform::ShowMessage("Unknown " + std::string(name) + " value: " + text + "!\nYou must enter value " +
                             std::to_string(range.low) + ".." + std::to_string(range.high),
                         platform::MB_ICONERROR);

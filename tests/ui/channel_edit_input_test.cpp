@@ -271,4 +271,31 @@ TEST_F(ChannelEditInput, NoMenuOverAFavouriteListButDoubleClickStillEdits) {
   });
 }
 
+TEST_F(ChannelEditInput, EnterOnARowLetsTheUserTypeTheNewNameAtOnce) {
+  const std::string path = f_.dir.file("small.qcf");
+  RunAsUser([&](User& u) {
+    u.ClickListRow(list_, 2);
+    u.Key("Return");
+    ASSERT_TRUE(WaitForDialog(u, "Edit program"));
+    ASSERT_TRUE(u.GiveKeyboardTo("channel_edit"));
+    // No click into the field: the name is typed over the selected old one,
+    // blank included, and Return is the default button.
+    u.Type("Neue Drei");
+    u.Key("Return");
+    u.WaitFor([&u] { return u.FindNamed("channel_edit") == nullptr; }, "the dialog closed");
+    u.Key("ctrl+s");
+    u.WaitFor([this] { return !f_.doc()->IsModified(); }, "the save");
+  });
+  CStbDatabase saved;
+  ASSERT_EQ(saved.Load(path), 0);
+  std::vector<std::string> names;
+  for (std::uint32_t p = 0; p < 5; ++p) {
+    db::table_record rec;
+    ASSERT_EQ(saved.GetRecord(db::TBL_PROGRAM, p, rec), 0);
+    names.push_back(rec.name);
+  }
+  EXPECT_EQ(names, (Rows{"Channel One", "\x05Zwei", "Neue Drei", "Radio A", "Radio B"}));
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
 }  // namespace

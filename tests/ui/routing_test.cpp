@@ -144,7 +144,7 @@ TEST_F(Routing, ExportAsksForAFileRefusesOverwritesAndReportsFailures) {
   EXPECT_EQ(f_.dialogs.requests[0].initial_name, "e");
   const std::vector<std::uint8_t> first = ui_test::ReadBytes(out);
   const std::string text(first.begin(), first.end());
-  EXPECT_EQ(text.rfind("Contents of all channels in database, extracted from e.qcf file. [TV/RADIO DISPLAY MODE]\n", 0), 0u);
+  EXPECT_EQ(text.rfind("Contents of all channels in database, extracted from e.qcf file. [TV/RADIO DISPLAY MODE]\r\n", 0), 0u);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4 + 5);
 
   // An existing file is replaced only after a Yes.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -14,6 +16,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
 #include <atomic>
@@ -401,6 +404,60 @@ void User::ClickNamed(const std::string& name) {
     return false;
   }, "a window named " + name);
   if (w != nullptr) Click(CentreOf(w));
+}
+
+bool User::GiveKeyboardTo(const std::string& name) {
+  unsigned long xid = 0;
+  WaitFor([&] {
+    wxWindow* w = FindNamed(name);
+    GtkWidget* widget = w != nullptr ? w->GetHandle() : nullptr;
+    if (widget == nullptr || !gtk_widget_get_mapped(widget)) return false;
+    GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
+    if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return false;
+    xid = gdk_x11_window_get_xid(window);
+    return true;
+  }, "the window " + name + " on the screen");
+  if (xid == 0) return false;
+  const auto keyboard_there = [xid] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()), &focus, &revert);
+    return focus == xid;
+  };
+  // The window may not be viewable yet when GTK counts it as mapped: as a
+  // window manager does, ask again until the X server has given it the
+  // keyboard.
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    Run({"windowfocus", std::to_string(xid)});
+    Settle();
+    if (OnUi(keyboard_there)) return true;
+    Pause(50);
+  }
+  return WaitFor(keyboard_there, "the keyboard in " + name);
+}
+
+std::string User::FocusedControl(const std::string& name) {
+  return OnUi([&] {
+    wxWindow* w = FindNamed(name);
+    if (w == nullptr) return std::string("<no window ") + name + ">";
+    wxWindow* top = wxGetTopLevelParent(w);
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top->GetHandle()));
+    if (focus == nullptr) return std::string("<none>");
+    // The innermost named control that holds GTK's focus widget (a combo's
+    // focus is in an edit of its own).
+    std::string found = "<unnamed>";
+    std::function<void(wxWindow*)> walk = [&](wxWindow* parent) {
+      for (wxWindow* child : parent->GetChildren()) {
+        GtkWidget* widget = child->GetHandle();
+        if (widget == nullptr || (widget != focus && !gtk_widget_is_ancestor(focus, widget))) continue;
+        const wxString n = child->GetName();
+        if (n != wxTextCtrlNameStr && n != "comboCtrl" && n != wxPanelNameStr) found = n.utf8_string();
+        walk(child);
+      }
+    };
+    walk(top);
+    return found;
+  });
 }
 
 void RunAsUser(const std::function<void(User&)>& script) {

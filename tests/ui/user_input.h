@@ -91,6 +91,14 @@ class User {
   // Clicks a control of the window named with SetName, searched among all
   // top-level windows (dialogs included).
   void ClickNamed(const std::string& name);
+  // What a window manager does for a new window: gives the keyboard to the
+  // top-level window of the window named with SetName (the X server's input
+  // focus), without a click into any of its fields. True once the X server
+  // sends the keyboard's input to that window.
+  bool GiveKeyboardTo(const std::string& name);
+  // The name of the control of that window to which GTK hands the keyboard's
+  // input.
+  std::string FocusedControl(const std::string& name);
   // A window named with SetName in any top-level window, or null.
   wxWindow* FindNamed(const std::string& name);
   // The screen point in the middle of a window.

@@ -297,6 +297,45 @@ TEST_F(ChannelEdit, NamesKeepTheirTableByteAndFifteenBytes) {
   EXPECT_EQ(Program(0).name, "ABCDEFGHIJKLMNO");
 }
 
+TEST_F(ChannelEdit, AnUntouchedNameIsWrittenBackWhole) {
+  // Full names: 16 characters, and a character-table byte with 15.
+  const std::string sixteen = "ExactlySixteen16";
+  const std::string tabled = "\x05" "FifteenAfterByt";
+  const std::string radio = "Radio of sixteen";
+  fixture::BlockBuilder b(0x2001100A);
+  ui_test::AddSmallSatellites(b);
+  b.add_provider("Nord");
+  b.add_tv({101, 0, 0, 0, 0, 0, 0, sixteen});
+  b.add_tv({102, 0, 1, 0, 0, 0, 0, tabled});
+  b.add_radio({103, 0, 2, 0, 0, 0, 0, radio});
+  struct Case {
+    const char* what;
+    int index;
+    std::function<void(std::string&)> change;  // nullptr: the name is not touched
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"16 characters", 0, nullptr, sixteen},
+      {"byte and 15 characters", 1, nullptr, tabled},
+      {"16 characters of a radio program", 2, nullptr, radio},
+      {"typed again as it stands", 0, [](std::string& n) { n = "ExactlySixteen16"; }, sixteen},
+      {"one letter changed", 0, [](std::string& n) { n[0] = 'e'; }, "exactlySixteen1"},
+      {"one letter changed after the byte", 1, [](std::string& n) { n[0] = 'f'; }, "\x05" "fifteenAfterBy"},
+      {"shortened", 2, [](std::string& n) { n.resize(5); }, "Radio"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(b);
+    model_.SetProgram(c.index, CH_EDIT_EDIT);
+    ChannelEditForm form = model_.InitialForm();
+    EXPECT_EQ(form.name.size(), c.index == 1 ? 15u : 16u) << "the dialog shows the whole name";
+    if (c.change) c.change(form.name);
+    ASSERT_TRUE(model_.Ok(form));
+    EXPECT_EQ(Program(c.index).name, c.stored);
+  }
+  EXPECT_TRUE(messages_.boxes.empty());
+}
+
 TEST_F(ChannelEdit, TypedProvidersMatchExactlyOrAreAppended) {
   struct Case {
     const char* typed;

@@ -83,9 +83,19 @@ TEST_F(SatEdit, DegreeTexts) {
     int tenths;  // -1: refused
   };
   const Case cases[] = {
-      {"19,2", 192}, {"19.2", 192}, {"13.05", 130}, {"-19,2", 192}, {"0", 0}, {" 7 ", 70},
-      {",5", 5},     {"180", 1800}, {"180,0", 1800}, {"180,1", -1}, {"19,2,5", -1}, {"12abc", -1},
-      {"", -1},      {"abc", -1},   {"1e3", -1},   {"99999999999999999999", -1},
+      {"19,2", 192},         {"19.2", 192},        {"13.05", 130},        {"-19,2", 192},
+      {"19,2,5", 192},       {"19.2,5", 192},      {"1,2.3", 12},         {"12abc", 120},
+      {"19,2\xB0" "E", 192},{"0", 0},             {" 7 ", 70},           {",5", 5},
+      {"-,5", 5},            {"0,05", 0},          {"180", 1800},         {"180,0", 1800},
+      {"1.92e1", 192},       {"1e", 10},           {"2E-1", 2},           {"5e-99999999", 0},
+      // Only the first 15 characters are read.
+      {"0000000000000019,2", 10},
+      // The range guard: no satellite stands beyond 180 degrees.
+      {"180,1", -1},         {"-180,1", -1},       {"1e3", -1},           {"99999999999999999999", -1},
+      {"1e99999999999", -1},
+      // No number at all.
+      {"", -1},              {"abc", -1},          {"-", -1},             {",", -1},
+      {"- 19", -1},          {"e5", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -116,20 +126,30 @@ TEST_F(SatEdit, LoBoundariesAndOrder) {
     LoBoxForm lower;
     const char* message;  // nullptr: accepted
     std::uint32_t stored_upper;
+    std::uint32_t stored_lower;
   };
   const char* kUpper = "LNB Upper LO Range expected 3350...14900";
   const char* kLower = "LNB Lower LO Range expected 3350...14900";
+  const LoBoxForm k9750{"0", 2, "9750"};
   const Case cases[] = {
-      {"3349 refused", Typed("3349"), LoBoxForm{"0", 2, "9750"}, kUpper, 0},
-      {"3350 accepted", Typed("3350"), LoBoxForm{"0", 2, "9750"}, nullptr, 3350},
-      {"14900 accepted", Typed("14900"), LoBoxForm{"0", 2, "9750"}, nullptr, 14900},
-      {"14901 refused", Typed("14901"), LoBoxForm{"0", 2, "9750"}, kUpper, 0},
-      {"-9750 made positive", Typed("-9750"), LoBoxForm{"0", 2, "9750"}, nullptr, 9750},
-      {"trailing text refused", Typed("9750x"), LoBoxForm{"0", 2, "9750"}, kUpper, 0},
-      {"empty refused", Typed(""), LoBoxForm{"0", 2, "9750"}, kUpper, 0},
-      {"both bad: upper first", Typed("1"), Typed("2"), kUpper, 0},
-      {"lower bad", LoBoxForm{"0", 4, "10600"}, Typed("20000"), kLower, 0},
-      {"item 0 stores its own value", LoBoxForm{"5000", 0, "5000"}, LoBoxForm{"0", 0, "0"}, nullptr, 5000},
+      {"3349 refused", Typed("3349"), k9750, kUpper, 0, 0},
+      {"3350 accepted", Typed("3350"), k9750, nullptr, 3350, 9750},
+      {"14900 accepted", Typed("14900"), k9750, nullptr, 14900, 9750},
+      {"14901 refused", Typed("14901"), k9750, kUpper, 0, 0},
+      {"-9750 made positive", Typed("-9750"), k9750, nullptr, 9750, 9750},
+      {"-14900 made positive", Typed("-14900"), k9750, nullptr, 14900, 9750},
+      {"-14901 refused", Typed("-14901"), k9750, kUpper, 0, 0},
+      {"the unit behind the number", Typed("10600 MHz"), Typed("9750MHz"), nullptr, 10600, 9750},
+      {"a decimal part", Typed("10600,5"), Typed(" +5150"), nullptr, 10600, 5150},
+      {"no number", Typed("MHz"), k9750, kUpper, 0, 0},
+      {"empty refused", Typed(""), k9750, kUpper, 0, 0},
+      {"beyond 64 bits", Typed("99999999999999999999"), k9750, kUpper, 0, 0},
+      {"the most negative number", Typed("-9223372036854775808"), k9750, kUpper, 0, 0},
+      {"read up to 15 characters", Typed("0000000000009750"), k9750, kUpper, 0, 0},
+      {"both bad: upper first", Typed("1"), Typed("2"), kUpper, 0, 0},
+      {"lower bad", LoBoxForm{"0", 4, "10600"}, Typed("20000"), kLower, 0, 0},
+      {"lower without a number", LoBoxForm{"0", 4, "10600"}, Typed("x9750"), kLower, 0, 0},
+      {"item 0 stores its own value", LoBoxForm{"5000", 0, "5000"}, LoBoxForm{"0", 0, "0"}, nullptr, 5000, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -148,6 +168,7 @@ TEST_F(SatEdit, LoBoundariesAndOrder) {
     } else {
       ASSERT_TRUE(model.Ok(form));
       EXPECT_EQ(Row(0).slot[db::sat_slot::lo_high], c.stored_upper);
+      EXPECT_EQ(Row(0).slot[db::sat_slot::lo_low], c.stored_lower);
       // Back to the fixture's row for the next case.
       ui_test::ResetGlobals();
       Load(ui_test::SmallDatabase());

@@ -12,13 +12,16 @@ namespace {
 
 using Row = std::array<std::string, kChannelColumns>;
 
+// The lines of an export, each ended by CR LF; a bare line feed stays in its
+// line, where the comparisons find it.
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
-    const std::size_t nl = text.find('\n', start);
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
+    const std::size_t end = text.find("\r\n", start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 2;
   }
   return lines;
 }
@@ -39,8 +42,7 @@ TEST(TextExport, HeadLinesAndFixedWidthRows) {
   int result = 99;
   const std::string text = FormatChannelExport(Input({a, b, c}), &result);
   EXPECT_EQ(result, kExportWritten);
-  EXPECT_EQ(text.find('\r'), std::string::npos) << "lines end with LF only";
-  ASSERT_EQ(text.back(), '\n');
+  ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
   const std::vector<std::string> lines = Lines(text);
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0],
@@ -56,6 +58,38 @@ TEST(TextExport, HeadLinesAndFixedWidthRows) {
   for (std::size_t i = 2; i < lines.size(); ++i) {
     if (i == 3) continue;
     EXPECT_EQ(lines[i].size(), 103u) << i;
+  }
+}
+
+TEST(TextExport, TheFileHoldsExactlyTheseBytes) {
+  const Row tv = {"0001", "Channel One", "T    ", "Nord", "Astra", "10744", "22000", "H", "5/6", "1        "};
+  const Row radio = {"0004", "Radio A", "R LSC", "Nord", "Astra", "10744", "22000", "H", "Auto", "1       9"};
+  Row placeholder{};
+  placeholder[COL_NAME] = kNoChannelsText;
+  const std::string head =
+      "Contents of all channels in database, extracted from sample.qcf file. [TV DISPLAY MODE]\r\n" +
+      std::string(103, '_') + "\r\n" +
+      "Ch No|Channel Name   |Stat.|Provider       |Satellite      |Tr.Frequency|Symbolrate|Pol.|Fec|FAVs     |\r\n" +
+      std::string(103, '-') + "\r\n";
+  struct Case {
+    const char* what;
+    std::vector<Row> rows;
+    int result;
+    std::string body;  // the bytes after the four head lines
+  };
+  const Case cases[] = {
+      {"two rows", {tv, radio}, kExportWritten,
+       "0001 ,Channel One    ,T    ,Nord           ,Astra          ,10744       ,22000     ,H   ,5/6,1        ,\r\n"
+       "0004 ,Radio A        ,R LSC,Nord           ,Astra          ,10744       ,22000     ,H   ,Aut,1       9,\r\n"},
+      {"the placeholder row", {placeholder}, kExportNoChannels, "      ---NO CHANNELS---\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_test::ScratchDir dir;
+    const std::string path = dir.file("out.txt");
+    EXPECT_EQ(WriteChannelExport(path, Input(c.rows)), c.result);
+    const std::vector<std::uint8_t> bytes = ui_test::ReadBytes(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), head + c.body);
   }
 }
 
@@ -127,7 +161,7 @@ TEST(TextExport, PlaceholderRowWritesTheNoChannelsLine) {
   const std::vector<std::string> lines = Lines(text);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[4], "      ---NO CHANNELS---");
-  EXPECT_EQ(text.back(), '\n');
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }
 
 TEST(TextExport, MissingFolderGivesMinusOneAndNoFile) {

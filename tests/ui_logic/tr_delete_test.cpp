@@ -134,6 +134,25 @@ TEST_F(TrDelete, AFailedTransponderDeleteHandsNoFrequency) {
   EXPECT_EQ(g_trFrequency, -1) << "nothing was deleted by the dialog";
 }
 
+TEST_F(TrDelete, AFailedCountReadAtOkReleasesTheLists) {
+  g_trFrequency = 10744;
+  TrDeleteModel model(0);
+  model.InitialForm();
+  // The database goes behind the dialog's back: every count read now fails.
+  ui_test::ResetGlobals();
+  g_trFrequency = -1;  // as the dialog's opening left it
+  EXPECT_FALSE(model.Ok()) << "the dialog stays open";
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Error: 500->(-5)"});
+  // With the database back, the released lists name no transponder: a second
+  // OK deletes nothing and asks nothing.
+  Load(ui_test::SmallDatabase());
+  const auto before = Block();
+  EXPECT_TRUE(model.Ok());
+  EXPECT_EQ(Texts().size(), 1u) << "no question";
+  EXPECT_EQ(Block(), before);
+  EXPECT_EQ(g_trFrequency, -1);
+}
+
 TEST_F(TrDelete, AFailedSetUpLeavesEmptyListsAndDeletesNothing) {
   const auto before = Block();
   TrDeleteModel model(1500);

@@ -86,37 +86,56 @@ TEST_F(TrEdit, FieldBoundariesAndRefusalTexts) {
     const char* what;
     std::string TrEditForm::*field;
     const char* text;
-    const char* message;  // nullptr: accepted
+    const char* message;     // nullptr: accepted
+    std::uint32_t stored;    // the value stored when accepted
+    const char* shown = nullptr;  // the text the message names, when not the whole text
   };
   const char* kFreq = "Unknown Frequency value: %s!\nYou must enter value 1000..13000";
   const char* kSymb = "Unknown Symbolrate value: %s!\nYou must enter value 1000..50000";
   const char* kTsid = "Unknown Transport Stream ID value: %s!\nYou must enter value 0..65535";
   const char* kNid = "Unknown Network ID value: %s!\nYou must enter value 0..65535";
   const char* kOnid = "Unknown Oryginal Network ID value: %s!\nYou must enter value 0..65535";
+  auto F = &TrEditForm::frequency;
   const Case cases[] = {
-      {"frequency 999", &TrEditForm::frequency, "999", kFreq},
-      {"frequency 1000", &TrEditForm::frequency, "1000", nullptr},
-      {"frequency 13000", &TrEditForm::frequency, "13000", nullptr},
-      {"frequency 13001", &TrEditForm::frequency, "13001", kFreq},
-      {"frequency empty", &TrEditForm::frequency, "", kFreq},
-      {"frequency -1", &TrEditForm::frequency, "-1", kFreq},
-      {"frequency with text behind", &TrEditForm::frequency, "12000MHz", kFreq},
-      {"frequency beyond int", &TrEditForm::frequency, "99999999999", kFreq},
-      {"frequency with blanks", &TrEditForm::frequency, " 12001 ", nullptr},
-      {"symbol rate 999", &TrEditForm::symbol_rate, "999", kSymb},
-      {"symbol rate 1000", &TrEditForm::symbol_rate, "1000", nullptr},
-      {"symbol rate 50000", &TrEditForm::symbol_rate, "50000", nullptr},
-      {"symbol rate 50001", &TrEditForm::symbol_rate, "50001", kSymb},
-      {"tsid 0", &TrEditForm::tsid, "0", nullptr},
-      {"tsid 65535", &TrEditForm::tsid, "65535", nullptr},
-      {"tsid 65536", &TrEditForm::tsid, "65536", kTsid},
-      {"tsid -1", &TrEditForm::tsid, "-1", kTsid},
-      {"nid 65535", &TrEditForm::nid, "65535", nullptr},
-      {"nid 65536", &TrEditForm::nid, "65536", kNid},
-      {"nid -1", &TrEditForm::nid, "-1", kNid},
-      {"onid 65535", &TrEditForm::onid, "65535", nullptr},
-      {"onid 65536", &TrEditForm::onid, "65536", kOnid},
-      {"onid -1", &TrEditForm::onid, "-1", kOnid},
+      {"frequency 999", F, "999", kFreq, 0},
+      {"frequency 1000", F, "1000", nullptr, 1000},
+      {"frequency 13000", F, "13000", nullptr, 13000},
+      {"frequency 13001", F, "13001", kFreq, 0},
+      {"frequency empty", F, "", kFreq, 0},
+      {"frequency -1", F, "-1", kFreq, 0},
+      {"frequency with its unit behind", F, "12000MHz", nullptr, 12000},
+      {"frequency with a blank and its unit", F, "12000 MHz", nullptr, 12000},
+      {"frequency with a decimal part", F, "10600,5", nullptr, 10600},
+      {"frequency with a sign", F, "+12002", nullptr, 12002},
+      {"frequency with blanks", F, " 12001 ", nullptr, 12001},
+      {"frequency without a number", F, "MHz 12000", kFreq, 0},
+      {"frequency out of range behind text", F, "999 12000", kFreq, 0},
+      {"frequency beyond int", F, "99999999999", kFreq, 0},
+      {"frequency that a 32-bit word would wrap to 1000", F, "4294968296", kFreq, 0},
+      {"frequency read up to 11 characters", F, "000000000012000", kFreq, 0, "00000000001"},
+      {"symbol rate 999", &TrEditForm::symbol_rate, "999", kSymb, 0},
+      {"symbol rate 1000", &TrEditForm::symbol_rate, "1000", nullptr, 1000},
+      {"symbol rate 50000", &TrEditForm::symbol_rate, "50000", nullptr, 50000},
+      {"symbol rate 50001", &TrEditForm::symbol_rate, "50001", kSymb, 0},
+      {"symbol rate with its unit", &TrEditForm::symbol_rate, "27500kS/s", nullptr, 27500},
+      {"tsid 0", &TrEditForm::tsid, "0", nullptr, 0},
+      {"tsid 65535", &TrEditForm::tsid, "65535", nullptr, 65535},
+      {"tsid 65536", &TrEditForm::tsid, "65536", kTsid, 0},
+      {"tsid -1", &TrEditForm::tsid, "-1", kTsid, 0},
+      {"tsid with text behind", &TrEditForm::tsid, "12x", nullptr, 12},
+      {"nid 65535", &TrEditForm::nid, "65535", nullptr, 65535},
+      {"nid 65536", &TrEditForm::nid, "65536", kNid, 0},
+      {"nid -1", &TrEditForm::nid, "-1", kNid, 0},
+      {"onid 65535", &TrEditForm::onid, "65535", nullptr, 65535},
+      {"onid 65536", &TrEditForm::onid, "65536", kOnid, 0},
+      {"onid -1", &TrEditForm::onid, "-1", kOnid, 0},
+      {"onid without a number", &TrEditForm::onid, "x1", kOnid, 0},
+  };
+  const auto slot_of = [](std::string TrEditForm::*field) {
+    if (field == &TrEditForm::frequency) return frequency;
+    if (field == &TrEditForm::symbol_rate) return symbol_rate;
+    if (field == &TrEditForm::tsid) return tsid;
+    return field == &TrEditForm::nid ? nid : onid;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,11 +149,12 @@ TEST_F(TrEdit, FieldBoundariesAndRefusalTexts) {
     if (c.message == nullptr) {
       EXPECT_TRUE(model.Ok(form));
       EXPECT_TRUE(Texts().empty());
+      EXPECT_EQ(Ts(0).slot[slot_of(c.field)], c.stored);
       continue;
     }
     EXPECT_FALSE(model.Ok(form));
     std::string expected = c.message;
-    expected.replace(expected.find("%s"), 2, c.text);
+    expected.replace(expected.find("%s"), 2, c.shown != nullptr ? c.shown : c.text);
     ASSERT_EQ(messages_.boxes.size(), 1u);
     EXPECT_EQ(messages_.boxes[0].text, expected);
     EXPECT_EQ(messages_.boxes[0].type, platform::MB_ICONERROR);
