@@ -343,6 +343,14 @@ const Road kRoads[] = {
        });
        OpenByMenu(t, u, label, t.copy_);
      }},
+    {"DroppedFile", After::kNothing, {},
+     [](SelectionRebuild& t, User& u) {
+       // xdotool cannot start a drag from another program, so the drop
+       // arrives as the frame's drop target hands it over.
+       u.OnUi([&t] { t.frame_->OnDropFiles({t.copy_}); });
+       u.WaitFor([&] { return t.f_.doc()->path() == t.copy_; }, "the dropped database");
+       t.saved_path_ = t.copy_;
+     }},
     {"Download", After::kNothing, {},
      [](SelectionRebuild& t, User& u) {
        t.com1_.ServeDownload(WideDatabase().file());
