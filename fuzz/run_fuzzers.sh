@@ -24,7 +24,9 @@ fuzz/load_fuzzer -fork=2 -max_total_time="$seconds" -max_len=196640 -timeout=60 
   -print_final_stats=1 -artifact_prefix="$out/crash-load-" \
   corpus-load "$KVX_ROOT/fuzz/corpus/load" >load.log 2>&1 &
 load=$!
-fuzz/ops_fuzzer -fork=2 -max_total_time="$seconds" -timeout=60 \
+# An operation takes a few bytes and the database a few hundred: 4096 bytes
+# let a sequence grow to a hundred and more steps, a second database among them.
+fuzz/ops_fuzzer -fork=2 -max_total_time="$seconds" -max_len=4096 -timeout=60 \
   -print_final_stats=1 -artifact_prefix="$out/crash-ops-" \
   corpus-ops "$KVX_ROOT/fuzz/corpus/ops" >ops.log 2>&1 &
 ops=$!
