@@ -414,9 +414,9 @@ class Session {
     return d_.InsertPrograms(table, favourite, position, list, ViewFilter());
   }
 
-  // The list's shown part for g_viewFilter with a root selected: its first
-  // item, its rows and the number of its TV items, of the program table or
-  // of the lowest favourite list the filter names.
+  // The list's shown part for g_viewFilter with a root selected, of the
+  // program table or of the lowest favourite list the filter names: the item
+  // at its row 0 and its number of rows.
   struct Part {
     bool table = false;
     int list = -1;
