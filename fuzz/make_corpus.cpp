@@ -57,7 +57,7 @@ Bytes ops_input(std::uint32_t seed, std::uint8_t layout, std::uint8_t hostile, i
   in.push_back(hostile);
   for (int i = 0; i < 8; ++i) in.push_back(byte());
   for (int op = 0; op < operations; ++op) {
-    in.push_back(static_cast<std::uint8_t>(op % 18));
+    in.push_back(static_cast<std::uint8_t>(op % 24));
     for (int i = 0; i < 10; ++i) in.push_back(byte());
   }
   return in;

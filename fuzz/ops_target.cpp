@@ -1,22 +1,37 @@
 // Fuzz target: a sequence of edits on a small database with hostile tables.
 // The input first describes the database (built with the fixture builder and
-// opened as a file), then names the operations one by one: table edits, list
-// inserts, cut, copy and paste, deletions, drag-and-drop moves, sorting, tree
-// fills and queries, each as the editor's windows call it. After every
-// operation the counters must stay within their tables, the one check beyond
-// its own sums that a load makes of a saved file; after every one that
-// succeeded, references that held must still hold. A save that loads again
-// ends every sequence, and the sequence may save and reopen its database at
-// any step (a save after every step would cost most of the fuzzer's time in
-// the sums over the whole block).
+// opened as a file), then names the operations one by one, each as the
+// editor's windows call the database object: table edits, list inserts, the
+// channel list's one-pass Cut, Copy, Delete and drag-and-drop move over sets
+// of its rows, Paste, sorting, tree selections and queries, and the open of
+// another database, which rebases a clipboard whose records carry copies of
+// their rows. After every operation the counters must stay within their
+// tables, the one check beyond its own sums that a load makes of a saved
+// file; after every one that succeeded, references that held must still
+// hold. The row commands are held to their own promises besides: a refusal
+// leaves the block and the clipboard exactly as they were, a delete of table
+// rows equals deleting the programs one at a time, a move only reorders and
+// keeps every reference on its program, a copy changes nothing but the
+// clipboard, and a rebased record names the first rows of the new database
+// that equal its copies, or none. A save that loads again ends every
+// sequence, and the sequence may save and reopen its database at any step (a
+// save after every step would cost most of the fuzzer's time in the sums over
+// the whole block).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "database/edit_state.h"
+#include "database/program_deletion.h"
+#include "database/program_moves.h"
 #include "database/program_search.h"
+#include "database/records.h"
 #include "database/stb_database.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/memory_tree.h"
@@ -24,8 +39,12 @@
 
 namespace {
 
+using db::all_tables_block;
+using db::listed_row;
 using db::program_info;
 using db::table_record;
+using Bytes = std::vector<std::uint8_t>;
+using fuzz::Fail;
 using fuzz::Reader;
 
 const std::uint32_t kVersions[] = {0x20011005, 0x20011006, 0x20011007,
@@ -42,6 +61,57 @@ const char* const kNames[] = {"",
                               "Astra"};
 
 std::string PickName(Reader& in) { return kNames[in.u8() % std::size(kNames)]; }
+
+// The checks below copy whole blocks: into buffers kept for the whole run, so
+// that no step allocates a block's worth of memory.
+void CopyInto(const all_tables_block& b, Bytes& into) { into.assign(b.data(), b.data() + b.size()); }
+
+bool SameBytes(const all_tables_block& b, const Bytes& bytes) {
+  return bytes.size() == b.size() && std::memcmp(bytes.data(), b.data(), b.size()) == 0;
+}
+
+// The block with the slots behind the program count and behind each list's
+// count cleared: they are not data, and two ways to the same tables may leave
+// different bytes there.
+void DataOf(const all_tables_block& b, Bytes& bytes) {
+  CopyInto(b, bytes);
+  const std::size_t programs = static_cast<std::size_t>(b.program(0) - b.data());
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(programs + b.program_count() * db::st_program::size),
+            bytes.begin() + static_cast<std::ptrdiff_t>(programs + db::kMaxPrograms * db::st_program::size), 0);
+  for (std::size_t k = 0; k < db::kFavLists; ++k) {
+    const std::size_t entries = static_cast<std::size_t>(b.fav(k) - b.data()) + db::st_fav::entries;
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(entries + 2 * b.fav_count(k)),
+              bytes.begin() + static_cast<std::ptrdiff_t>(entries + 2 * db::kMaxFavEntries), 0);
+  }
+}
+
+Bytes g_before, g_expected, g_actual;
+
+// What the paste reads of each clipboard record besides its copied fields.
+using ClipKey = std::tuple<std::int32_t, std::uint16_t, std::uint16_t, std::uint16_t, std::uint8_t>;
+std::vector<ClipKey> ClipboardKeys() {
+  std::vector<ClipKey> keys;
+  for (const program_info& r : g_clipboard) {
+    keys.emplace_back(r.source_index, r.provider_index, r.ts_index, r.service_id, r.rows_copied);
+  }
+  return keys;
+}
+
+Bytes RecordOf(const all_tables_block& b, std::size_t p) {
+  return Bytes(b.program(p), b.program(p) + db::st_program::size);
+}
+
+bool SameTransponder(const std::uint8_t* t, const program_info& r) {
+  namespace ts = db::st_ts;
+  return ts::sat_id.get(t) == r.ts_sat_id && ts::aux.get(t) == r.ts_aux &&
+         ts::polarisation.get(t) == r.ts_polarisation && ts::fec.get(t) == r.ts_fec &&
+         ts::tsid.get(t) == r.ts_tsid && ts::nid.get(t) == r.ts_nid && ts::onid.get(t) == r.ts_onid &&
+         ts::frequency.get(t) == r.ts_frequency && ts::symbol_rate.get(t) == r.ts_symbol_rate;
+}
+
+std::string ProviderNameOf(const program_info& r) {
+  return std::string(r.provider_name.data(), ::strnlen(r.provider_name.data(), db::kNameSize));
+}
 
 // The database the input describes: small tables whose references may name
 // rows beyond their counts, repeated ids and names, favourite lists with
@@ -129,11 +199,15 @@ class Session {
   Session(Reader& in, CStbDatabase& database) : in_(in), d_(database) {}
 
   void Run() {
-    for (int step = 0; step < 64 && !in_.empty(); ++step) {
+    for (int step = 0; step < 400 && !in_.empty(); ++step) {
       const db::all_tables_block& b = *d_.ActiveBlock();
       const bool held = fuzz::ReferencesHold(b);
       contract_ = true;
       const int result = Step();
+      if (Tracing()) {
+        std::fprintf(stderr, "step %d: operation %d -> %d (programs %u, clipboard %zu)\n", step,
+                     operation_, result, programs(), g_clipboard.size());
+      }
       if (result >= 0) {
         fuzz::CheckAfterSuccess(d_, held && contract_);
       } else {
@@ -148,8 +222,15 @@ class Session {
   std::uint32_t programs() const { return block().program_count(); }
   std::uint32_t tv_count() const { return block().tv_count(); }
 
+  // KVX_FUZZ_TRACE set: each step is printed, to follow a kept input.
+  static bool Tracing() {
+    static const bool on = std::getenv("KVX_FUZZ_TRACE") != nullptr;
+    return on;
+  }
+
   int Step() {
-    switch (in_.u8() % 18) {
+    operation_ = in_.u8() % 24;
+    switch (operation_) {
       case 0: return SetProgram();
       case 1: return InsertProgram();
       case 2: return d_.EditRecord(db::TBL_PROGRAM, db::OP_DELETE, in_.below(programs() + 2), {});
@@ -160,14 +241,16 @@ class Session {
       case 7: return RawEdit();
       case 8: return WriteSatellite();
       case 9: return InsertList();
-      case 10: return CutOrCopy();
-      case 11: return Paste();
-      case 12: return DeleteShown();
-      case 13: return Move();
+      case 10: case 18: return CopyRows();
+      case 11: case 19: return Paste();
+      case 12: case 20: return DeleteRows();
+      case 13: case 21: return MoveRows();
       case 14: return Select();
       case 15: fuzz::QueryEverything(d_); return 0;
       case 16: return SaveAndReopen();
-      default: return SortTv();
+      case 17: return SortTv();
+      case 22: return CutRows();
+      default: return OpenAnother();
     }
   }
 
@@ -331,37 +414,209 @@ class Session {
     return d_.InsertPrograms(table, favourite, position, list, ViewFilter());
   }
 
-  // The list view's cut and copy: records of the table's or a list's rows;
-  // a cut then deletes the programs from the table, or the entries from the
-  // list, from the highest row down.
-  int CutOrCopy() {
-    const bool cut = in_.chance(50);
-    const std::uint32_t k = in_.u8() % 9;
-    const bool table_view = block().fav_count(k) == 0 || in_.chance(60);
-    std::vector<std::uint32_t> rows =
-        PickSome(0, table_view ? programs() : block().fav_count(k), 4);
-    std::vector<std::uint32_t> indexes;
-    for (std::uint32_t r : rows) indexes.push_back(table_view ? r : block().fav_entry(k, r));
-    db::program_list list;
-    if (!Describe(indexes, list)) return -1;
-    g_clipboard = list;
-    if (!cut) return 0;
-    if (table_view) {
-      for (program_info& info : g_clipboard) info.source_index = -1;
-      g_viewFilter = VF_TV_RADIO | VF_PROGRAMS;
-      g_selItemName = "Providers";
+  // The list's shown part for g_viewFilter with a root selected, of the
+  // program table or of the lowest favourite list the filter names: the item
+  // at its row 0 and its number of rows.
+  struct Part {
+    bool table = false;
+    int list = -1;
+    std::uint32_t first = 0, rows = 0;
+  };
+  Part ShownPart() const {
+    Part part;
+    part.table = (g_viewFilter & VF_PROGRAMS) != 0;
+    part.list = lowest_fav_list(g_viewFilter);
+    if (!part.table && part.list < 0) return part;
+    const std::uint32_t count =
+        part.table ? programs() : block().fav_count(static_cast<std::size_t>(part.list));
+    const std::uint32_t tv =
+        part.table ? tv_count() : block().fav_tv_count(static_cast<std::size_t>(part.list));
+    if (radio_only_view(g_viewFilter)) {
+      part.first = tv;
+      part.rows = count - tv;
+    } else if ((g_viewFilter & VF_TV) != 0 && (g_viewFilter & VF_TV_RADIO) == 0) {
+      part.rows = tv;
     } else {
-      g_viewFilter = (VF_FAV1 << k) | VF_TV_RADIO;
+      part.rows = count;
     }
-    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
-      if (d_.DeleteProgram(*it, 0) != 0) return -1;
+    return part;
+  }
+
+  // The program that row r of the shown part stands for.
+  std::uint32_t ProgramAt(const Part& part, std::uint32_t r) const {
+    const std::uint32_t at = part.first + r;
+    return part.table ? at : block().fav_entry(static_cast<std::size_t>(part.list), at);
+  }
+
+  // A view as the tree and the frame set it: the program table or a list,
+  // with either kind or both; sometimes under the "Favs" root.
+  void ChooseView() {
+    g_viewFilter = ViewFilter();
+    g_selItemName = in_.chance(25) ? "Favs" : "Providers";
+    g_selKind = g_selItemName == "Favs" ? SEL_FAVS_ROOT : SEL_ROOT_OR_LIST;
+  }
+
+  // Selected rows of the shown list with their item data, in row order, as
+  // the window hands them over; now and then one names a program the row
+  // does not show, or none of the table, as a stale list would.
+  std::vector<listed_row> SelectedRows() {
+    const Part part = ShownPart();
+    std::vector<listed_row> rows;
+    if (part.rows == 0 && !in_.chance(10)) return rows;
+    for (std::uint32_t r : PickSome(0, part.rows + (in_.chance(10) ? 2 : 0), 8)) {
+      rows.push_back({r, r < part.rows ? ProgramAt(part, r) : in_.below(programs() + 3)});
+    }
+    if (!rows.empty() && in_.chance(10)) {
+      rows[in_.below(static_cast<std::uint32_t>(rows.size()))].program = in_.below(programs() + 3);
+    }
+    return rows;
+  }
+
+  // A refused command leaves the block and the clipboard as they were.
+  void CheckUnchanged(int result, const Bytes& before, const std::vector<ClipKey>& clip,
+                      const char* what) {
+    if (!SameBytes(block(), before)) {
+      Fail(std::string(what) + " refused (" + std::to_string(result) + ") but changed the block");
+    }
+    if (ClipboardKeys() != clip) Fail(std::string(what) + " refused but changed the clipboard");
+  }
+
+  // Copy: the clipboard becomes one record per readable program, in row
+  // order, each naming its program; the block does not change.
+  int CopyRows() {
+    if (in_.chance(60)) ChooseView();
+    const std::vector<listed_row> rows = SelectedRows();
+    CopyInto(block(), g_before);
+    std::vector<std::size_t> failed;
+    const int taken = d_.CopyPrograms(rows, failed);
+    if (!SameBytes(block(), g_before)) Fail("a copy changed the block");
+    if (taken < 0) return taken;
+    if (static_cast<std::size_t>(taken) != g_clipboard.size() ||
+        g_clipboard.size() + failed.size() != rows.size()) {
+      Fail("a copy lost or invented records");
+    }
+    for (std::size_t i = 0, f = 0, c = 0; i < rows.size(); ++i) {
+      if (f < failed.size() && failed[f] == i) {
+        if (rows[i].program < programs()) Fail("a copy failed on a program of the table");
+        ++f;
+        continue;
+      }
+      if (g_clipboard[c].source_index != static_cast<std::int32_t>(rows[i].program)) {
+        Fail("a copied record names another program");
+      }
+      ++c;
     }
     return 0;
   }
 
+  // The one-at-a-time outcome of deleting table rows, on a copy of the block
+  // and of the clipboard.
+  void DeletedOneByOne(std::vector<std::uint32_t> indexes, std::vector<ClipKey>& clip) {
+    static all_tables_block copy(db::layout(db::layout_id::A));
+    copy = block();
+    const db::program_list saved = g_clipboard;
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+      if (db::delete_program(copy, *it, 0) != 0) Fail("a one-at-a-time delete was refused");
+    }
+    clip = ClipboardKeys();
+    g_clipboard = saved;
+    DataOf(copy, g_expected);
+  }
+
+  // Delete: a refusal changes nothing; table rows go as if deleted one at a
+  // time; under the "Favs" root the table keeps its programs; in a list the
+  // rows' entries go and nothing else.
+  int DeleteRows() {
+    if (in_.chance(60)) ChooseView();
+    const std::vector<listed_row> rows = SelectedRows();
+    const Part part = ShownPart();
+    const bool whole_table = part.table && g_selItemName != "Favs";
+    CopyInto(block(), g_before);
+    const std::vector<ClipKey> clip = ClipboardKeys();
+    const std::uint32_t count = programs();
+    std::vector<std::uint32_t> indexes;
+    for (const listed_row& r : rows) indexes.push_back(r.program);
+    const bool all_in_table = std::all_of(indexes.begin(), indexes.end(),
+                                          [count](std::uint32_t i) { return i < count; });
+    std::vector<ClipKey> expected_clip;
+    if (whole_table && all_in_table) DeletedOneByOne(indexes, expected_clip);
+    const std::uint32_t entries = part.list >= 0 ? block().fav_count(static_cast<std::size_t>(part.list)) : 0;
+
+    const int result = d_.DeletePrograms(rows);
+    if (result != 0) {
+      CheckUnchanged(result, g_before, clip, "a delete");
+      if (whole_table && all_in_table) Fail("a delete of rows of the table was refused");
+      return -1;
+    }
+    if (whole_table) {
+      if (!all_in_table) Fail("a delete of a program beyond the table was done");
+      DataOf(block(), g_actual);
+      if (g_actual != g_expected) Fail("a one-pass delete differs from deleting one at a time");
+      if (ClipboardKeys() != expected_clip) Fail("a one-pass delete renumbered the clipboard otherwise");
+    } else if (part.table) {
+      if (!all_in_table) Fail("a delete under the Favs root took a program beyond the table");
+      if (programs() != count) Fail("a delete under the Favs root changed the table");
+    } else if (part.list >= 0) {
+      if (block().fav_count(static_cast<std::size_t>(part.list)) != entries - rows.size()) {
+        Fail("a delete in a list removed another number of entries");
+      }
+      if (programs() != count) Fail("a delete in a list changed the table");
+    }
+    return 0;
+  }
+
+  // Cut: Copy's records, then Delete of the rows whose programs were read;
+  // a refusal changes nothing, the clipboard included.
+  int CutRows() {
+    if (in_.chance(60)) ChooseView();
+    const std::vector<listed_row> rows = SelectedRows();
+    const Part part = ShownPart();
+    CopyInto(block(), g_before);
+    const std::vector<ClipKey> clip = ClipboardKeys();
+    const std::uint32_t count = programs();
+    std::vector<std::size_t> failed;
+    const int result = d_.CutPrograms(rows, failed);
+    if (result != 0) {
+      CheckUnchanged(result, g_before, clip, "a cut");
+      return -1;
+    }
+    if (g_clipboard.size() + failed.size() != rows.size()) {
+      Fail("a cut lost or invented records");
+    }
+    if (part.table && g_selItemName != "Favs") {
+      std::vector<std::uint32_t> gone;
+      for (std::size_t i = 0, f = 0; i < rows.size(); ++i) {
+        if (f < failed.size() && failed[f] == i) {
+          ++f;
+        } else {
+          gone.push_back(rows[i].program);
+        }
+      }
+      std::sort(gone.begin(), gone.end());
+      gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+      if (programs() != count - gone.size()) Fail("a cut removed another number of programs");
+      for (const program_info& r : g_clipboard) {
+        if (r.source_index != -1) Fail("a cut record names a program that left the table");
+      }
+    }
+    return 0;
+  }
+
+  // The paste as the window makes it: in front of the first selected row's
+  // program, or of its place in the shown list.
   int Paste() {
-    g_viewFilter = ViewFilter();
-    std::uint32_t position = in_.chance(10) ? 0xFFFFFFFFu : in_.below(programs() + 2);
+    if (in_.chance(60)) ChooseView();
+    const Part part = ShownPart();
+    if (g_clipboard.empty() || (!part.table && part.list < 0)) return -1;
+    const std::uint32_t first = in_.below(part.rows + 1);
+    std::uint32_t position = part.first + first;
+    if (part.table && part.list < 0) {
+      if (first >= part.rows) return -1;
+      position = ProgramAt(part, first);
+    }
+    if (in_.chance(5)) position = in_.chance(50) ? 0xFFFFFFFFu : in_.below(programs() + 2);
     if (d_.CheckPastePosition(position) != 1) return -1;
     g_pasteActive = 1;
     const int result = d_.PastePrograms(position);
@@ -369,62 +624,126 @@ class Session {
     return result;
   }
 
-  int DeleteShown() {
-    g_viewFilter = ViewFilter();
-    if (in_.chance(30)) g_selItemName = "Favs";
-    return d_.DeleteProgram(in_.below(programs() + 2), in_.u16() << 5);
+  // The drag-and-drop move of rows of the shown part to the drop's place:
+  // the row under the pointer, kept in the part of the moved kind, minus the
+  // moved rows above it. A success only reorders: every program record
+  // stays, the moved ones stand at the place in row order, and each favourite
+  // entry and clipboard record names the same program (in a list, the list
+  // changes its order only); a refusal changes nothing.
+  int MoveRows() {
+    if (in_.chance(60)) ChooseView();
+    const Part part = ShownPart();
+    std::vector<std::uint32_t> moved = PickSome(0, part.rows + (in_.chance(5) ? 1 : 0), 6);
+    if (moved.empty() && !in_.chance(5)) return -1;
+    std::uint32_t target = in_.below(part.rows + 1);
+    if (in_.chance(70)) {
+      const auto above = static_cast<std::uint32_t>(
+          std::count_if(moved.begin(), moved.end(), [target](std::uint32_t r) { return r < target; }));
+      target -= above;
+    }
+    // The window hands the rows over in the order they were selected.
+    if (moved.size() > 1 && in_.chance(30)) std::swap(moved.front(), moved.back());
+    if (!moved.empty() && in_.chance(3)) moved.push_back(moved.front());
+
+    const all_tables_block& b = block();
+    CopyInto(b, g_before);
+    const std::vector<ClipKey> clip = ClipboardKeys();
+    const std::uint32_t count = programs();
+    std::vector<Bytes> records;
+    for (std::uint32_t p = 0; p < count; ++p) records.push_back(RecordOf(b, p));
+    std::vector<std::vector<std::uint16_t>> lists(db::kFavLists);
+    for (std::size_t k = 0; k < db::kFavLists; ++k) {
+      for (std::size_t j = 0; j < b.fav_count(k); ++j) lists[k].push_back(b.fav_entry(k, j));
+    }
+    std::vector<std::uint32_t> moved_items;
+    for (std::uint32_t r : moved) moved_items.push_back(r < part.rows ? part.first + r : 0);
+    std::sort(moved_items.begin(), moved_items.end());
+
+    const int result = d_.MovePrograms(moved, target);
+    if (result != 0) {
+      CheckUnchanged(result, g_before, clip, "a move");
+      return -1;
+    }
+    if (programs() != count) Fail("a move changed the program count");
+    if (part.table) {
+      for (std::size_t i = 0; i < moved_items.size(); ++i) {
+        if (RecordOf(b, part.first + target + i) != records[moved_items[i]]) {
+          Fail("a moved program is not at the drop's place");
+        }
+      }
+      std::vector<Bytes> after;
+      for (std::uint32_t p = 0; p < count; ++p) after.push_back(RecordOf(b, p));
+      std::vector<Bytes> sorted_before = records;
+      std::sort(sorted_before.begin(), sorted_before.end());
+      std::sort(after.begin(), after.end());
+      if (after != sorted_before) Fail("a move lost or changed a program record");
+      for (std::size_t k = 0; k < db::kFavLists; ++k) {
+        if (b.fav_count(k) != lists[k].size()) Fail("a move changed a list's count");
+        for (std::size_t j = 0; j < lists[k].size(); ++j) {
+          const std::uint16_t e = b.fav_entry(k, j);
+          if (lists[k][j] >= count ? e != lists[k][j]
+                                   : e >= count || RecordOf(b, e) != records[lists[k][j]]) {
+            Fail("a favourite entry lost its program in a move");
+          }
+        }
+      }
+      for (std::size_t i = 0; i < g_clipboard.size(); ++i) {
+        const std::int32_t was = std::get<0>(clip[i]), now = g_clipboard[i].source_index;
+        const bool kept = was < 0 || static_cast<std::uint32_t>(was) >= count
+                              ? now == was
+                              : now >= 0 && static_cast<std::uint32_t>(now) < count &&
+                                    RecordOf(b, static_cast<std::size_t>(now)) ==
+                                        records[static_cast<std::size_t>(was)];
+        if (!kept) {
+          Fail("a clipboard record lost its program in a move");
+        }
+      }
+    } else {
+      const auto k = static_cast<std::size_t>(part.list);
+      std::vector<std::uint16_t> now;
+      for (std::size_t j = 0; j < b.fav_count(k); ++j) now.push_back(b.fav_entry(k, j));
+      for (std::size_t i = 0; i < moved_items.size(); ++i) {
+        if (now[part.first + target + i] != lists[k][moved_items[i]]) Fail("a moved entry is not at the drop's place");
+      }
+      std::vector<std::uint16_t> was = lists[k];
+      std::sort(was.begin(), was.end());
+      std::sort(now.begin(), now.end());
+      if (now != was) Fail("a move in a list lost or changed an entry");
+      lists[k].clear();
+      for (std::size_t j = 0; j < b.fav_count(k); ++j) lists[k].push_back(b.fav_entry(k, j));
+      const auto offset = static_cast<std::size_t>(b.fav(k) - b.data());
+      std::memcpy(g_before.data() + offset, b.fav(k), db::st_fav::size);
+      if (!SameBytes(b, g_before)) Fail("a move in a list changed more than that list");
+    }
+    return 0;
   }
 
-  // A drag-and-drop move of rows of the program table within one part of the
-  // shown list: the rows are taken out with the move flag set, the lists are
-  // renumbered for the drop and the carried programs go back in at the drop.
-  int Move() {
-    const std::uint32_t modes[] = {VF_TV_RADIO, VF_TV, VF_RADIO};
-    const std::uint32_t mode = modes[in_.u8() % 3];
-    const std::uint32_t tv = tv_count(), n = programs();
-    const std::uint32_t first = mode == VF_RADIO ? tv : 0;
-    const std::uint32_t rows = mode == VF_TV ? tv : mode == VF_RADIO ? n - tv : n;
-    if (rows == 0) return -1;
-    const std::uint32_t shown_tv = mode == VF_RADIO ? 0 : tv;
-    const bool radio_part = mode == VF_RADIO || (mode == VF_TV_RADIO && n > tv && in_.chance(50));
-    const std::vector<std::uint32_t> moved =
-        PickSome(radio_part ? shown_tv : 0, radio_part ? rows : shown_tv, 4);
-    if (moved.empty()) return -1;
-    std::uint32_t row = in_.below(rows);
-    if (!radio_part && row > shown_tv) row = shown_tv;
-    if (radio_part && row <= shown_tv) row = shown_tv;
-    const auto above = static_cast<std::uint32_t>(
-        std::count_if(moved.begin(), moved.end(), [row](std::uint32_t r) { return r < row; }));
-    const std::uint32_t target = row - above;
-
-    std::vector<std::uint32_t> indexes;
-    for (std::uint32_t r : moved) indexes.push_back(first + r);
-    db::program_list carried;
-    if (!Describe(indexes, carried)) return -1;
-    for (std::size_t i = 0; i < carried.size(); ++i) {
-      carried[i].source_index = static_cast<std::int32_t>(moved[i]);
+  // The open of another database: the one the next bytes describe. The
+  // clipboard stays; each record names no program and, when it carries its
+  // rows, the first provider and transponder of the new tables that equal
+  // its copies (none when there is no such row).
+  int OpenAnother() {
+    // The new tables hold whatever references their file holds.
+    contract_ = false;
+    const std::vector<ClipKey> clip = ClipboardKeys();
+    if (!BuildDatabase(in_, d_)) {
+      if (ClipboardKeys() != clip) Fail("a refused load changed the clipboard");
+      return -1;
     }
-    g_viewFilter = VF_PROGRAMS | mode;
-    g_selItemName = "Providers";
-    g_moveActive = 1;
-    g_moveList = carried;
-    int result = 0;
-    for (auto it = indexes.rbegin(); it != indexes.rend() && result == 0; ++it) {
-      result = d_.EditRecord(db::TBL_PROGRAM, db::OP_DELETE, *it, {});
+    const all_tables_block& b = block();
+    for (const program_info& r : g_clipboard) {
+      if (r.source_index != -1) Fail("a rebased record names a program");
+      const bool rows = r.rows_copied != 0;
+      std::uint16_t provider = 0xFFFF, ts = 0xFFFF;
+      for (std::size_t p = 0; rows && p < b.provider_count() && provider == 0xFFFF; ++p) {
+        if (db::read_name(b.provider(p)) == ProviderNameOf(r)) provider = static_cast<std::uint16_t>(p);
+      }
+      for (std::size_t t = 0; rows && t < b.ts_count() && ts == 0xFFFF; ++t) {
+        if (SameTransponder(b.ts(t), r)) ts = static_cast<std::uint16_t>(t);
+      }
+      if (r.provider_index != provider) Fail("a rebased record names another provider");
+      if (r.ts_index != ts) Fail("a rebased record names another transponder");
     }
-    if (result == 0) {
-      const int ops[] = {db::OP_SET, db::OP_DELETE, db::OP_INSERT, db::OP_FAV_REMOVE, 0};
-      result = d_.EditRecord(db::TBL_SAT, ops[in_.u8() % 5], target, {});
-    }
-    if (result == 0) {
-      const std::uint32_t index = mode == VF_RADIO ? tv_count() + target : target;
-      result = d_.InsertPrograms(db::TBL_PROGRAM, -1, index, g_moveList, g_viewFilter);
-    }
-    g_moveActive = 0;
-    g_moveList.clear();
-    // A move broken off half-way has taken programs out: only a whole one
-    // keeps the references.
-    if (result != 0) contract_ = false;
     return 0;
   }
 
@@ -466,6 +785,7 @@ class Session {
   Reader& in_;
   CStbDatabase& d_;
   bool contract_ = true;
+  int operation_ = 0;
 };
 
 }  // namespace

@@ -24,7 +24,11 @@ fuzz/load_fuzzer -fork=2 -max_total_time="$seconds" -max_len=196640 -timeout=60 
   -print_final_stats=1 -artifact_prefix="$out/crash-load-" \
   corpus-load "$KVX_ROOT/fuzz/corpus/load" >load.log 2>&1 &
 load=$!
-fuzz/ops_fuzzer -fork=2 -max_total_time="$seconds" -timeout=60 \
+# An operation takes a few bytes and the database a few hundred: 4096 bytes
+# let a sequence grow to a hundred and more steps, a second database among
+# them. A forked job runs half a minute, too briefly for libFuzzer's slow
+# growth of the length it tries, so the whole length is open from the start.
+fuzz/ops_fuzzer -fork=2 -max_total_time="$seconds" -max_len=4096 -len_control=0 -timeout=60 \
   -print_final_stats=1 -artifact_prefix="$out/crash-ops-" \
   corpus-ops "$KVX_ROOT/fuzz/corpus/ops" >ops.log 2>&1 &
 ops=$!

@@ -572,6 +572,9 @@ struct ExistingFile {
   bool replaced;
   bool keeps_owner;      // the new file belongs to the earlier file's owner
   bool keeps_group;      // and to its group (else to the saving user's)
+  // Only the effective ids are the user's; the real ones stay root's, as in
+  // a set-user-id program started by root.
+  bool effective_only = false;
 };
 
 const ExistingFile kExistingFiles[] = {
@@ -586,6 +589,10 @@ const ExistingFile kExistingFiles[] = {
     // A group the user is not in cannot be given to the new file.
     {"other's file, writable by everyone", false, true, 1, 0666, true, false, false},
     {"root over a read-only file of another user", true, true, 1, 0444, true, true, true},
+    {"own file, read-only, effective ids only", false, false, 0, 0444, false, true, true, true},
+    {"other's file, other group, writable by the owner only, effective ids only", false, true, 1, 0644,
+     false, true, true, true},
+    {"own file, writable, effective ids only", false, false, 0, 0644, true, true, true, true},
 };
 
 TEST(Save, ReplacesAnExistingFileOnlyWhereItCouldBeWrittenInPlace) {
@@ -595,7 +602,7 @@ TEST(Save, ReplacesAnExistingFileOnlyWhereItCouldBeWrittenInPlace) {
   const gid_t group = root ? 4321 : ::getgid(), other_group = 4322, extra_group = 4323;
   int ran = 0;
   for (const ExistingFile& c : kExistingFiles) {
-    if (!root && (c.as_root || c.other_owner || c.group != 0)) continue;
+    if (!root && (c.as_root || c.effective_only || c.other_owner || c.group != 0)) continue;
     SCOPED_TRACE(c.what);
     ++ran;
     TempDir dir;
@@ -619,7 +626,10 @@ TEST(Save, ReplacesAnExistingFileOnlyWhereItCouldBeWrittenInPlace) {
     auto save_as_the_case = [&] {
       if (root && !c.as_root) {
         const gid_t groups[] = {group, extra_group};
-        if (::setgroups(2, groups) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0) {
+        if (::setgroups(2, groups) != 0) std::_Exit(3);
+        if (c.effective_only) {
+          if (::setegid(group) != 0 || ::seteuid(user) != 0 || ::getuid() != 0) std::_Exit(3);
+        } else if (::setgid(group) != 0 || ::setuid(user) != 0) {
           std::_Exit(3);
         }
       }

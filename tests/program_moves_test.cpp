@@ -163,6 +163,23 @@ TEST_F(ProgramMoves, DeleteInOnePassEqualsDeletingOneByOneOnAFullDatabase) {
   }
 }
 
+TEST_F(ProgramMoves, DeleteInOnePassLowersDanglingEntriesAsDeletingOneByOneDoes) {
+  // Entries at the program count (11) and beyond it, in both parts of a list
+  // and next to entries that go.
+  fixture::BlockBuilder builder = small_builder();
+  builder.set_fav(2, {11, 3, 40, 0}, {11, 9, 65535});
+  const all_tables_block dangling = block_of(builder);
+  g_viewFilter = VF_TV_RADIO | VF_PROGRAMS;
+  g_selItemName = "Providers";
+  const std::vector<std::uint32_t> chosen = {9, 0, 3, 10};
+  all_tables_block one_by_one = dangling, one_pass = dangling;
+  delete_one_by_one(one_by_one, chosen);
+  ASSERT_EQ(db::delete_programs(one_pass, chosen), 0);
+  EXPECT_EQ(list_entries(one_pass, 2), (std::vector<std::uint16_t>{7, 36, 7, 65531}));
+  EXPECT_EQ(one_pass.fav_tv_count(2), 2);
+  EXPECT_TRUE(data_of(one_pass) == data_of(one_by_one));
+}
+
 TEST_F(ProgramMoves, DeleteOfAnIndexOutsideTheTableChangesNothing) {
   all_tables_block b = block_of(small_builder());
   const Bytes before = bytes_of(b);
@@ -229,6 +246,13 @@ TEST_F(ProgramMoves, DeleteOfTableRowsAndUnderTheFavsRoot) {
   EXPECT_EQ(f.program_count(), 11);
   EXPECT_EQ(list_entries(f, 0), (std::vector<std::uint16_t>{3, 7, 9}));
   EXPECT_EQ(list_entries(f, 4), (std::vector<std::uint16_t>{7, 5}));
+
+  // A row naming a program beyond the table (a stale row) refuses the whole
+  // delete, also the rows before it.
+  all_tables_block stale = block_of(small_builder());
+  const Bytes before = bytes_of(stale);
+  EXPECT_EQ(db::delete_listed_rows(stale, {{0, 7}, {1, 11}}), db::ROWS_REFUSED);
+  EXPECT_TRUE(bytes_of(stale) == before);
 }
 
 // ---------------------------------------------------------------------------
@@ -396,6 +420,37 @@ TEST_F(ProgramCommands, ALoadMakesTheClipboardNameNoProgramOrRowOfTheEarlierData
   EXPECT_EQ(service_at(block(), 0), 103);
   EXPECT_EQ(service_at(block(), 1), 107);
   for (std::size_t k = 0; k < db::kFavLists; ++k) EXPECT_EQ(block().fav_count(k), k == 1 ? 2 : 0);
+}
+
+TEST_F(ProgramCommands, ALoadFindsTheTransponderOfTheRecordsOwnSatellite) {
+  // Program 0 is on 11836 of the satellite with id 1. The other database
+  // holds the same transponder of the satellite with id 3, first or alone.
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> transponder_sats;
+    std::uint16_t ts_index;
+  };
+  const Case cases[] = {
+      {"another satellite's stands first", {3, 1}, 1},
+      {"only another satellite's", {3}, 0xFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(database_.Load(dir_.file("a.qcf")), 0);
+    std::vector<std::size_t> failed;
+    ASSERT_EQ(database_.CopyPrograms({{0, 0}}, failed), 1);
+    ASSERT_EQ(g_clipboard[0].rows_copied, 1);
+    fixture::BlockBuilder other(kVersion);
+    other.add_sat({1, 192, "Astra", 1});
+    other.add_sat({3, 192, "Astra", 1});
+    for (std::uint8_t sat : c.transponder_sats) other.add_transponder({sat, 0, 0, 3, 1, 1, 1, 11836, 27500});
+    other.add_provider("Prov");
+    other.add_tv({500, 0, 0, 1, 2, 1, 0, "Q"});
+    testing_support::write_file(dir_.file("c.qcf"), other.file());
+    ASSERT_EQ(database_.Load(dir_.file("c.qcf")), 0);
+    EXPECT_EQ(g_clipboard[0].ts_index, c.ts_index);
+    EXPECT_EQ(g_clipboard[0].provider_index, 0);
+  }
 }
 
 TEST_F(ProgramCommands, ADownloadMakesTheClipboardNameNoProgramOfTheEarlierDatabase) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <string>
@@ -15,6 +16,7 @@
 #include "link/transfer_status.h"
 #include "platform/timing.h"
 #include "tests/link/transfer_fixture.h"
+#include "tests/test_support.h"
 #include "tools/block_builder.h"
 
 namespace transfer_testing {
@@ -36,6 +38,26 @@ std::vector<Code> CompletedCodes(std::size_t n, std::uint16_t total) {
   return c;
 }
 
+// A saved database of three programs in g_database: its changed mark is
+// clear and its program count at load is 3, so that both show what a
+// download then does.
+void HoldSavedSmallDatabase() {
+  testing_support::TempDir dir;
+  fixture::BlockBuilder b(0x20011005);
+  b.add_sat({1, 192, "Astra", 1});
+  b.add_transponder({1, 0, 0, 3, 1, 1, 1, 11836, 27500});
+  b.add_provider("Prov");
+  for (std::uint16_t p = 0; p < 3; ++p) b.add_tv({static_cast<std::uint16_t>(100 + p), 0, 0, 1, 2, 1, 0, "P"});
+  const std::string path = dir.file("small.qcf");
+  fixture::write_file(path, b.file());
+  ASSERT_EQ(g_database.Load(path), 0);
+  ASSERT_EQ(g_database.Save(path), 0);
+  ASSERT_EQ(g_database.IsChanged(), 0);
+  std::uint32_t loaded_programs = 0;
+  ASSERT_EQ(g_database.GetLoadedProgramCount(loaded_programs), 0);
+  ASSERT_EQ(loaded_programs, 3u);
+}
+
 class DownloadTest : public TransferTest {
  protected:
   void ServeDownload(sim::DownloadSide side) {
@@ -47,10 +69,10 @@ class DownloadTest : public TransferTest {
 
 TEST_F(DownloadTest, EveryVersionArrivesWholeAndBecomesActive) {
   platform::ScopedTimingScale scale(0.5);
-  LoadDatabase(0x20011005, 1);
   std::uint32_t seed = 10;
   for (std::uint32_t version : kVersions) {
     SCOPED_TRACE(std::to_string(version));
+    HoldSavedSmallDatabase();
     const DatabaseSnapshot before = TakeSnapshot();
     sim::DownloadSide side;
     fixture::BlockBuilder builder = fixture::full_database(version, seed++);
@@ -399,6 +421,39 @@ TEST_F(DownloadTest, ABusyLineIsWaitedOutBeforeTheRequest) {
   EXPECT_EQ(t.violations, std::vector<std::string>{});
   EXPECT_EQ(t.log.front(), "SEND_CHANNEL_DATA");
   EXPECT_EQ(g_database.GetVersion(), 0x2001100A);
+}
+
+TEST_F(DownloadTest, ALineThatStaysBusyIsAskedAllTheSameAfterAHundredSeconds) {
+  platform::ScopedTimingScale scale(0.02);  // a second of the wait is 20 ms
+  LoadDatabase(0x20011005, 4);
+  // The receiver sends noise until the request comes (30 s at most), then
+  // stays silent: the handshake fails, as nothing answers.
+  auto asked_after_ms = std::make_shared<std::atomic<long>>(-1);
+  Serve([asked_after_ms](sim::SimulatedReceiver& r, sim::Transcript& t, const std::atomic<bool>& stop) {
+    const auto start = std::chrono::steady_clock::now();
+    std::string word;
+    while (!stop.load() && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+      r.SendByte(0x55);
+      const int b = r.ReceiveByte(std::chrono::milliseconds(1));
+      if (b < 0) continue;
+      if (b != 0) {
+        word += static_cast<char>(b);
+        continue;
+      }
+      t.log.push_back(word);
+      *asked_after_ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - start)
+                                              .count());
+      return;
+    }
+  });
+  EXPECT_EQ(g_database.Download(), -1);
+  const sim::Transcript& t = Finish();
+  ASSERT_FALSE(t.log.empty()) << "no request on a busy line";
+  EXPECT_EQ(t.log.front(), "SEND_CHANNEL_DATA");
+  // A hundred pauses of 20 ms at the least; far less than the 30 s of noise.
+  EXPECT_GE(asked_after_ms->load(), 2000);
+  EXPECT_LT(asked_after_ms->load(), 15000);
 }
 
 }  // namespace

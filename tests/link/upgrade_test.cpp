@@ -146,6 +146,7 @@ TEST_F(UpgradeTest, FaultsEndWithTheirCodes) {
   const char kTooMany[] = "Too many errors during communication. Check connection.";
   const char kTimeout[] = "Communication timeout";
   std::vector<Fault> naks21(21, Fault::kNak);
+  std::vector<Fault> first_naks20(20, Fault::kNak);
   std::vector<Fault> naks20 = {Fault::kNone, Fault::kNone};
   naks20.insert(naks20.end(), 20, Fault::kNak);
   std::vector<FaultCase> cases = {
@@ -154,6 +155,7 @@ TEST_F(UpgradeTest, FaultsEndWithTheirCodes) {
       {"nak for the last packet", {Fault::kNone, Fault::kNone, Fault::kNone, Fault::kNone, Fault::kNak}, Loader(),
        0.25, complete, {}, "P5 P5 EOT", 1, 1},
       {"twenty-one naks for packet 1", naks21, Loader(), 0.25, {2, 4, 9, 18}, {kTooMany}, "P1 EOT EOT EOT", 3},
+      {"twenty naks for packet 1", first_naks20, Loader(), 0.25, complete, {}, "P1 P1 P2", 1, 0},
       {"twenty naks for packet 3", naks20, Loader(), 0.25, {2, 4, 9, 11, 18}, {kTooMany}, "P3 EOT EOT EOT", 3, 20},
       {"no answer to packet 2", {Fault::kNone, Fault::kSilence}, Loader(), 0.05, {2, 4, 9, 11, 5}, {kTimeout},
        "P2 EOT EOT EOT", 3},

@@ -185,6 +185,8 @@ TEST_F(UploadTest, FaultsEndWithTheirCodes) {
     EXPECT_EQ(BoxTexts(), c.boxes);
     EXPECT_NE(t.Tail(t.log.size()).find(c.wire), std::string::npos) << t.Tail(8);
     EXPECT_EQ(t.Count("EOT"), static_cast<std::size_t>(c.eots));
+    // Without a valid version reply the upload asks ten times, then goes on.
+    EXPECT_EQ(t.Count("DB_VERSION"), c.side.version && c.side.version_crc_ok ? 1u : 10u);
     if (c.codes.back() == kStatusUploadComplete) {
       const std::vector<std::uint8_t> expected = ExpectedStream(file);
       EXPECT_TRUE(t.data == expected);

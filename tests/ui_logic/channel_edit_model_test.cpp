@@ -94,6 +94,8 @@ TEST(ReadDecimal, BlanksSignTrailingTextAndOverflow) {
       {"99999999999", 99999999999}, {"9223372036854775807", INT64_MAX},
       {"-9223372036854775808", INT64_MIN}, {"9223372036854775808", std::nullopt},
       {"99999999999999999999999", std::nullopt},
+      // 2^64 + 1 and its negative: a reader that wrapped would give 1 and -1.
+      {"18446744073709551617", std::nullopt}, {"-18446744073709551617", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadDecimal(c.text), c.value) << '"' << c.text << '"';
   EXPECT_EQ(ReadDecimalIn("99999999999", 0, 65535), std::nullopt);
@@ -295,6 +297,29 @@ TEST_F(ChannelEdit, NamesKeepTheirTableByteAndFifteenBytes) {
   EXPECT_EQ(Program(1).name, "\x05" "ABCDEFGHIJKLMN");
   ASSERT_TRUE(OkAfter(0, CH_EDIT_EDIT, [](ChannelEditForm& f) { f.name = "ABCDEFGHIJKLMNOPQRST"; }));
   EXPECT_EQ(Program(0).name, "ABCDEFGHIJKLMNO");
+
+  // The last table byte, 0x1F, and the first byte that is text, a blank.
+  struct Case {
+    const char* stored;
+    const char* shown;
+    const char* after;  // stored after typing "ABCDEFGHIJKLMNOPQRST"
+  };
+  const Case cases[] = {
+      {"\x1F" "Grenze", "Grenze", "\x1F" "ABCDEFGHIJKLMN"},
+      {" Leer", " Leer", "ABCDEFGHIJKLMNO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    fixture::BlockBuilder b = Fixture();
+    b.add_radio({107, 0, 0, 0, 0, 0, 0, c.stored});
+    Load(b);
+    model_.SetProgram(6, CH_EDIT_EDIT);
+    ChannelEditForm form = model_.InitialForm();
+    EXPECT_EQ(form.name, c.shown);
+    form.name = "ABCDEFGHIJKLMNOPQRST";
+    ASSERT_TRUE(model_.Ok(form));
+    EXPECT_EQ(Program(6).name, c.after);
+  }
 }
 
 TEST_F(ChannelEdit, AnUntouchedNameIsWrittenBackWhole) {
@@ -443,6 +468,48 @@ TEST_F(ChannelEdit, AProgramInAFullListIsSavedWhileANewEntryIsRefused) {
   EXPECT_TRUE(model_.transponders().empty()) << "the lists are released";
   model_.Cancel();
   EXPECT_TRUE(model_.database_changed()) << "the views must follow although cancelled";
+}
+
+TEST_F(ChannelEdit, AFailedProgramWriteRefusesOkAndWritesNoListNorTheChecksum) {
+  struct Case {
+    const char* what;
+    int index;
+    int mode;
+    bool full_table;
+    std::uint32_t deleted_before_ok;  // programs deleted while the dialog is open
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"add into a full table", 1, CH_EDIT_ADD, true, 0, {"Database is full.", "Error: 501->(-4)"}},
+      {"edit of an index beyond the count", 5, CH_EDIT_EDIT, false, 3, {"Error: 501->(-3)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::BlockBuilder b = Fixture();
+    if (c.full_table) {
+      while (b.tv_count() + b.radio_count() < db::kMaxPrograms) b.add_radio({900, 0, 0, 0, 0, 0, 0, "Filler"});
+    }
+    Load(b);
+    model_.SetProgram(c.index, c.mode);
+    ChannelEditForm form = model_.InitialForm();
+    for (std::uint32_t i = 0; i < c.deleted_before_ok; ++i) {
+      ASSERT_EQ(g_database.EditRecord(db::TBL_PROGRAM, db::OP_DELETE, 0, {}), 0);
+    }
+    form.provider_text = "Nord";  // a listed provider: nothing is appended
+    form.fav[3] = true;           // "FAV4" holds no program
+    form.fav[0] = !form.fav[0];
+    messages_.boxes.clear();
+    const std::vector<std::uint8_t> before = Block();
+    const std::uint16_t byte_sum = g_database.GetHeader()->byte_sum;
+
+    EXPECT_FALSE(model_.Ok(form));
+    std::vector<std::string> texts;
+    for (const auto& box : messages_.boxes) texts.push_back(box.text);
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_TRUE(Block() == before) << "a list or the checksum was written";
+    EXPECT_EQ(g_database.GetHeader()->byte_sum, byte_sum);
+    EXPECT_FALSE(model_.stored());
+  }
 }
 
 TEST_F(ChannelEdit, CancelWritesNothingAndReleasesTheLists) {

@@ -93,6 +93,8 @@ TEST_F(SatEdit, DegreeTexts) {
       // The range guard: no satellite stands beyond 180 degrees.
       {"180,1", -1},         {"-180,1", -1},       {"1e3", -1},           {"99999999999999999999", -1},
       {"1e99999999999", -1},
+      // 2^64 + 18: wrapped in 64 bits it would pass as 18 degrees.
+      {"18446744073709551634", -1},
       // No number at all.
       {"", -1},              {"abc", -1},          {"-", -1},             {",", -1},
       {"- 19", -1},          {"e5", -1},

@@ -182,6 +182,26 @@ TEST_F(TrEdit, RestoreAfterARefusalShowsThePassedFieldsAndTheStoredRest) {
   EXPECT_EQ(Block(), before);
 }
 
+TEST_F(TrEdit, AddAndEditRenewTheChecksumAndTheHeaderByteSum) {
+  struct Case {
+    const char* what;
+    int value;
+    int mode;
+  };
+  const Case cases[] = {{"add", 2, TR_ADD}, {"edit", 1, TR_EDIT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(ui_test::SmallDatabase());
+    TrEdit2Model model(c.value, c.mode);
+    TrEditForm form = Filled(model.InitialForm());
+    form.symbol_rate = "29900";
+    ASSERT_TRUE(model.Ok(form));
+    const auto block = Block();
+    EXPECT_EQ(fixture::le32_at(block, 8), fixture::checksum_of(block));
+    EXPECT_EQ(g_database.GetHeader()->byte_sum, fixture::byte_sum_of(block));
+  }
+}
+
 TEST_F(TrEdit, UnchangedEditStillWritesAndHandsTheFrequency) {
   TrEdit2Model model(0, TR_EDIT);
   ASSERT_TRUE(model.Ok(model.InitialForm()));
@@ -293,6 +313,32 @@ TEST_F(TrEdit, ListVariantAddsToTheChosenSatellite) {
   const int row = g_database.FindTransponder(3, 12000);
   ASSERT_GE(row, 0) << "on Lonely (id 3)";
   EXPECT_EQ(Ts(static_cast<std::uint32_t>(row)).slot[polarisation], 0u);
+}
+
+TEST_F(TrEdit, ListVariantDuplicateAddShowsTheEnginesTextAndReloadsTheProgramsTransponder) {
+  const auto before = Block();
+  TrEdit1Model model(1, TR_ADD);  // program 1 is on Astra's 11836 (row 1)
+  const TrEditForm opened = model.InitialForm();
+  TrEditForm form = opened;
+  model.SelectSatellite(1, form);  // Hot Bird: 10992 (row 2)
+  ASSERT_EQ(model.edited_row(), std::nullopt);
+  const db::table_record hot_bird = Ts(2);
+  form.frequency = "10992";
+  form.symbol_rate = "27500";
+  form.polarisation = static_cast<int>(hot_bird.slot[polarisation]);
+  form.fec = static_cast<int>(hot_bird.slot[fec]);
+  form.tsid = std::to_string(hot_bird.slot[tsid]);
+  form.nid = std::to_string(hot_bird.slot[nid]);
+  form.onid = std::to_string(hot_bird.slot[onid]);
+
+  EXPECT_FALSE(model.Ok(form)) << "the dialog stays open";
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Transponder with entered values exist"});
+  EXPECT_EQ(Block(), before);
+  // The program's transponder is back: its satellite, its frequencies, its row.
+  const TrEditForm reloaded = model.InitialForm();
+  EXPECT_EQ(reloaded.satellite_sel, opened.satellite_sel);
+  EXPECT_EQ(reloaded.frequencies.Texts(), opened.frequencies.Texts());
+  EXPECT_EQ(model.edited_row(), 1);
 }
 
 TEST_F(TrEdit, ListVariantRefusesAnUnknownSatellite) {
