@@ -37,6 +37,9 @@ LeftView::LeftView(wxWindow* parent)
   // best size that the splitter overrides; no minimum beyond the splitter's.
   tree_->SetMinSize(wxDefaultSize);
   tree_->SetName("tree");
+  // A rebuild deletes thousands of items, and nobody needs to hear of them:
+  // each notice stops here instead of travelling to the frame and beyond.
+  tree_->Bind(wxEVT_TREE_DELETE_ITEM, [](wxTreeEvent&) {});
   tree_->Bind(wxEVT_TREE_SEL_CHANGED, &LeftView::OnSelChanged, this);
   // One request per right click or menu key: the tree's own menu event. The
   // right-click event is left alone so that no second menu follows.
