@@ -15,6 +15,11 @@
 # since the machine may be shared. DISPLAY_BASE (default 97) is the first X
 # display number tried.
 #
+# On a machine busy with other work, waiting for a processor swamps what is
+# measured; where allowed (root), the X server and both programs therefore
+# run at a raised priority (NICE, default -15; NICE=0 runs them as they come).
+# Both programs get the same, so the ratio stays a fair comparison.
+#
 # Needs a build with the targets kvx7300edit, bare_wx_frame, map_watch and
 # make_sample_db, and Xvfb.
 set -euo pipefail
@@ -32,6 +37,12 @@ for program in "$EDITOR" "$BARE" "$WATCH" "$BUILD/tools/make_sample_db"; do
   [ -x "$program" ] || { echo "missing $program: build it first" >&2; exit 2; }
 done
 
+NICE=${NICE:--15}
+PRIORITY=()
+if [ "$NICE" != 0 ] && nice -n "$NICE" true 2>/dev/null && [ "$(nice -n "$NICE" nice)" -lt "$(nice)" ]; then
+  PRIORITY=(nice -n "$NICE")
+fi
+
 WORK=$(mktemp -d)
 XVFB_PID=
 cleanup() {
@@ -43,7 +54,7 @@ trap cleanup EXIT
 "$BUILD/tools/make_sample_db" --full "$WORK/full.qcf" >/dev/null
 DISPLAY_NUMBER=${DISPLAY_BASE:-97}
 while [ -e "/tmp/.X${DISPLAY_NUMBER}-lock" ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+"${PRIORITY[@]}" Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
 export DISPLAY=":$DISPLAY_NUMBER"
 for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break; sleep 0.05; done
@@ -59,7 +70,7 @@ fc-cache >/dev/null 2>&1 || true
 run_once() {
   local title=$1
   shift
-  "$WATCH" --title "$title" --close -- "$@"
+  "${PRIORITY[@]}" "$WATCH" --title "$title" --close -- "$@"
 }
 
 BARE_TITLE="bare frame"
@@ -94,6 +105,7 @@ measure_case() {
   if [ -n "${VERBOSE:-}" ]; then cat "$WORK/$name.times"; fi
 }
 
+echo "priority: ${PRIORITY[*]:-as started}"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 measure_case "full database" "full.qcf - Orvel Edit" "$WORK/full.qcf"
 measure_case "no database" "Untitled - Orvel Edit"
