@@ -7,7 +7,7 @@
 namespace db {
 
 all_tables_block::all_tables_block(const block_layout& layout)
-    : layout_(&layout), bytes_(layout.block_size, 0) {}
+    : layout_(&layout), bytes_(layout.block_size) {}
 
 std::uint8_t* all_tables_block::record(std::size_t table, std::size_t rec_size,
                                        std::size_t capacity, std::size_t i) {

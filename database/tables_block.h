@@ -2,13 +2,45 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "database/block_layout.h"
 #include "database/records.h"
 
 namespace db {
+
+// Memory for a block image, taken zeroed from the system (calloc) and not
+// written again when the vector makes its bytes: the editor keeps an image
+// of every layout for the whole run, and one that is never used touches no
+// memory (a large calloc comes as fresh pages, which the system zeroes only
+// when first touched). Only the vector's size constructor makes elements
+// without a value; a block never grows after it is made.
+template <class T>
+struct zeroed_allocator {
+  using value_type = T;
+  zeroed_allocator() = default;
+  template <class U>
+  zeroed_allocator(const zeroed_allocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+  // A value-initialised byte is a zero, which calloc gave already.
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const zeroed_allocator&, const zeroed_allocator&) { return true; }
+  friend bool operator!=(const zeroed_allocator&, const zeroed_allocator&) { return false; }
+};
 
 // The receiver's memory image of its tables in one layout. The bytes are the
 // data part of a database file and the payload of a transfer; only the tables,
@@ -98,7 +130,7 @@ class all_tables_block {
   all_tables_block& mut() const { return const_cast<all_tables_block&>(*this); }
 
   const block_layout* layout_;
-  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint8_t, zeroed_allocator<std::uint8_t>> bytes_;
 };
 
 // 32-bit sum (modulo 2^32) of the little-endian words of a buffer whose length

@@ -12,23 +12,15 @@
 #include <sstream>
 
 #include "platform/atomic_file.h"
+#include "res/app_icon_svg.h"
+#include "res/document_icon_svg.h"
 
 namespace platform {
 namespace {
 
+// The icons are the pictures of res/, drawn by tools/draw_icons.py.
 constexpr const char* kIconName = "application-x-kvx7300edit-database";
-
-// A document page with a folded corner and a dish, drawn for this program.
-constexpr const char* kIconSvg =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" viewBox=\"0 0 48 48\">\n"
-    "  <path d=\"M10 4h20l10 10v30H10z\" fill=\"#f4f4f0\" stroke=\"#3a4a5a\" stroke-width=\"2\"/>\n"
-    "  <path d=\"M30 4v10h10\" fill=\"#d8dce0\" stroke=\"#3a4a5a\" stroke-width=\"2\"/>\n"
-    "  <path d=\"M15 36a12 12 0 0 1 14-16z\" fill=\"#2f6fb0\"/>\n"
-    "  <path d=\"M22 28l8-8\" stroke=\"#2f6fb0\" stroke-width=\"2\"/>\n"
-    "  <circle cx=\"31\" cy=\"19\" r=\"2.5\" fill=\"#d04020\"/>\n"
-    "  <path d=\"M14 40h22\" stroke=\"#3a4a5a\" stroke-width=\"2\"/>\n"
-    "</svg>\n";
+constexpr const char* kAppIconName = "kvx7300edit";
 
 std::string ReadWhole(const std::string& path, bool* ok) {
   std::ifstream in(path, std::ios::binary);
@@ -144,7 +136,8 @@ std::vector<AssociationFile> AssociationFiles(const std::string& data_dir,
                        kDatabaseMimeType + "\">\n    <comment>" + kDatabaseTypeDescription +
                        "</comment>\n    <icon name=\"" + kIconName +
                        "\"/>\n    <glob pattern=\"*.qcf\"/>\n  </mime-type>\n</mime-info>\n"});
-  files.push_back({data_dir + "/icons/hicolor/scalable/mimetypes/" + kIconName + ".svg", kIconSvg});
+  files.push_back({data_dir + "/icons/hicolor/scalable/mimetypes/" + kIconName + ".svg", kDocumentIconSvg});
+  files.push_back({data_dir + "/icons/hicolor/scalable/apps/" + kAppIconName + ".svg", kAppIconSvg});
   // The file is passed with the field code %f, which the launcher hands over
   // as one argument whatever it contains (a field code may not be quoted).
   files.push_back({data_dir + "/applications/kvx7300edit.desktop",
@@ -154,7 +147,7 @@ std::vector<AssociationFile> AssociationFiles(const std::string& data_dir,
                                "GenericName=") +
                        kDatabaseTypeName + " editor\nComment=" + kDatabaseTypeDescription +
                        "\nExec=" + QuoteExecArgument(executable) +
-                       " %f\nIcon=" + kIconName + "\nMimeType=" + kDatabaseMimeType +
+                       " %f\nIcon=" + kAppIconName + "\nMimeType=" + kDatabaseMimeType +
                        ";\nTerminal=false\nCategories=Utility;\n"});
   return files;
 }

@@ -4,9 +4,10 @@
 #include <vector>
 
 // The association of database files (*.qcf) with the editor, for the user who
-// runs it: a shared-mime-info type with its icon and a desktop entry that
-// opens such a file with the program, all under the user's data directory
-// ($XDG_DATA_HOME, else ~/.local/share). Nothing system-wide is touched.
+// runs it: a shared-mime-info type with its icon, the program's icon and a
+// desktop entry that opens such a file with the program, all under the user's
+// data directory ($XDG_DATA_HOME, else ~/.local/share). Nothing system-wide
+// is touched.
 namespace platform {
 
 inline constexpr const char* kDatabaseMimeType = "application/x-kvx7300edit-database";
@@ -31,7 +32,8 @@ std::string ExecutablePath();
 std::string QuoteExecArgument(const std::string& argument);
 
 // The files that make up the association of *.qcf with the program at
-// executable, under data_dir: the mime type, its icon and the desktop entry.
+// executable, under data_dir: the mime type, its icon, the program's icon and
+// the desktop entry.
 std::vector<AssociationFile> AssociationFiles(const std::string& data_dir,
                                               const std::string& executable);
 

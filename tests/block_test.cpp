@@ -174,6 +174,33 @@ INSTANTIATE_TEST_SUITE_P(Layouts, EveryVersion, ::testing::ValuesIn(kVersions),
                            return std::string(name);
                          });
 
+// Every new image starts all zero, also where the memory of an earlier,
+// written and freed image of the same size is handed out again; a copy and an
+// assignment carry every byte.
+TEST(Block, ANewImageIsAllZeroAndCopiesCarryEveryByte) {
+  for (db::layout_id id : {db::layout_id::A, db::layout_id::B, db::layout_id::C, db::layout_id::D}) {
+    const db::block_layout& layout = db::layout(id);
+    for (int round = 0; round < 3; ++round) {
+      {
+        db::all_tables_block used(layout);
+        std::memset(used.data(), 0xA5, used.size());
+      }
+      const db::all_tables_block fresh(layout);
+      ASSERT_EQ(fresh.size(), layout.block_size);
+      std::size_t nonzero = 0;
+      for (std::size_t i = 0; i < fresh.size(); ++i) nonzero += fresh.data()[i] != 0;
+      ASSERT_EQ(nonzero, 0u) << "layout " << static_cast<int>(id) << ", round " << round;
+    }
+    db::all_tables_block original(layout);
+    for (std::size_t i = 0; i < original.size(); ++i) original.data()[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    const db::all_tables_block copy(original);
+    db::all_tables_block assigned(layout);
+    assigned = original;
+    EXPECT_EQ(std::memcmp(copy.data(), original.data(), original.size()), 0);
+    EXPECT_EQ(std::memcmp(assigned.data(), original.data(), original.size()), 0);
+  }
+}
+
 TEST(Block, ChecksumOfZeroLayoutABlock) {
   all_tables_block b(db::layout(db::layout_id::A));
   db::update_tables_checksum(b);

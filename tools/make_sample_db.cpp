@@ -1,5 +1,7 @@
-// make_sample_db OUTPUT.qcf [VERSION_HEX]
-// Writes a small, realistic receiver database for trying out the editor.
+// make_sample_db [--full] OUTPUT.qcf [VERSION_HEX]
+// Writes a small, realistic receiver database for trying out the editor; with
+// --full a full one (4000 programs, 1500 transponders, 9 x 200 favourites),
+// the one the benchmarks and tools/measure_startup.sh use.
 #include <cstdio>
 #include <exception>
 #include <initializer_list>
@@ -157,19 +159,21 @@ uint32_t parse_version(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: %s OUTPUT.qcf [VERSION_HEX]\n", argv[0]);
+  const bool full = argc > 1 && std::string(argv[1]) == "--full";
+  const int first = full ? 2 : 1;
+  if (argc < first + 1 || argc > first + 2) {
+    std::fprintf(stderr, "usage: %s [--full] OUTPUT.qcf [VERSION_HEX]\n", argv[0]);
     return 2;
   }
   try {
-    const std::string path = argv[1];
-    const uint32_t version = argc == 3 ? parse_version(argv[2]) : 0x2001100A;
-    const fixture::BlockBuilder b = sample(version);
+    const std::string path = argv[first];
+    const uint32_t version = argc == first + 2 ? parse_version(argv[first + 1]) : 0x2001100A;
+    const fixture::BlockBuilder b = full ? fixture::full_database(version, 1) : sample(version);
     fixture::write_file(path, b.file());
     std::printf("%s: version 0x%08X, %zu satellites, %zu transponders, %zu TV + %zu radio "
-                "programs, %zu providers, 3 favourite lists\n",
+                "programs, %zu providers, %d favourite lists\n",
                 path.c_str(), static_cast<unsigned>(version), b.sat_count(), b.transponder_count(),
-                b.tv_count(), b.radio_count(), b.provider_count());
+                b.tv_count(), b.radio_count(), b.provider_count(), full ? 9 : 3);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_sample_db: %s\n", e.what());

@@ -1,10 +1,48 @@
 #!/usr/bin/env bash
-# Measures the editor's start on a full database: from starting the program
-# to its main window standing on the (virtual) screen, five times. Needs a
-# build in build/ with the benchmark program, Xvfb and xwininfo.
+# Measures the editor's start against a bare wx frame's: each run is timed by
+# tools/map_watch from just before the program starts to the X server's map
+# of its window, on a virtual X display of its own.
+#
+#   tools/measure_startup.sh [BUILD_DIR]     (default build/)
+#
+# PAIRS (default 21, at least 15) alternating pairs per case, after one
+# warm-up run of each program; within a pair the order of the two programs
+# alternates, so drifting load meets both alike. Cases: the editor on a full
+# database (4000 programs, 1500 transponders, 9 x 200 favourites) and the
+# editor without a database, each against the bare frame. Reported per case:
+# the medians of the two programs' times and the median of the per-pair
+# ratios editor / bare frame. The load average is shown before and after,
+# since the machine may be shared. DISPLAY_BASE (default 97) is the first X
+# display number tried.
+#
+# On a machine busy with other work, waiting for a processor swamps what is
+# measured; where allowed (root), the X server and both programs therefore
+# run at a raised priority (NICE, default -15; NICE=0 runs them as they come).
+# Both programs get the same, so the ratio stays a fair comparison.
+#
+# Needs a build with the targets kvx7300edit, bare_wx_frame, map_watch and
+# make_sample_db, and Xvfb.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${1:-$ROOT/build}
+BUILD=$(cd "${1:-$ROOT/build}" && pwd)
+PAIRS=${PAIRS:-21}
+if [ "$PAIRS" -lt 15 ]; then
+  echo "PAIRS must be at least 15" >&2
+  exit 2
+fi
+EDITOR="$BUILD/ui/kvx7300edit"
+BARE="$BUILD/ui/bare_wx_frame"
+WATCH="$BUILD/tools/map_watch"
+for program in "$EDITOR" "$BARE" "$WATCH" "$BUILD/tools/make_sample_db"; do
+  [ -x "$program" ] || { echo "missing $program: build it first" >&2; exit 2; }
+done
+
+NICE=${NICE:--15}
+PRIORITY=()
+if [ "$NICE" != 0 ] && nice -n "$NICE" true 2>/dev/null && [ "$(nice -n "$NICE" nice)" -lt "$(nice)" ]; then
+  PRIORITY=(nice -n "$NICE")
+fi
+
 WORK=$(mktemp -d)
 XVFB_PID=
 cleanup() {
@@ -13,48 +51,62 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$BUILD/bench/kvx_ui_bench" --write-full-database "$WORK/full.qcf"
-DISPLAY_NUMBER=97
+"$BUILD/tools/make_sample_db" --full "$WORK/full.qcf" >/dev/null
+DISPLAY_NUMBER=${DISPLAY_BASE:-97}
 while [ -e "/tmp/.X${DISPLAY_NUMBER}-lock" ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x800x24 >/dev/null 2>&1 &
+"${PRIORITY[@]}" Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
 export DISPLAY=":$DISPLAY_NUMBER"
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break; sleep 0.05; done
 
+# Both programs see the same home with the fonts cached, as a user's home
+# after the first start, and the editor's settings and association files go
+# there and into the scratch folder.
+export HOME="$WORK" XDG_DATA_HOME="$WORK/share" XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache"
 cd "$WORK"
-# Fonts are cached once, as in a user's home after the first start.
-HOME="$WORK" fc-cache >/dev/null 2>&1 || true
-# Milliseconds from starting a program until a window with the title stands
-# on the screen; the program is ended afterwards.
-time_to_window() {
+fc-cache >/dev/null 2>&1 || true
+
+# run_once TITLE PROGRAM [ARGS...]: milliseconds to the map of the window.
+run_once() {
   local title=$1
   shift
-  local start end app
-  start=$(date +%s%N)
-  HOME="$WORK" XDG_DATA_HOME="$WORK/share" "$@" &
-  app=$!
-  until xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\""; do
-    if ! kill -0 "$app" 2>/dev/null; then
-      echo "$1 ended before its window appeared" >&2
-      exit 1
-    fi
-    sleep 0.005
-  done
-  end=$(date +%s%N)
-  kill "$app"
-  wait "$app" 2>/dev/null || true
-  echo $(((end - start) / 1000000))
+  "${PRIORITY[@]}" "$WATCH" --title "$title" --close -- "$@"
 }
 
-# The editor and a bare wx frame, alternately, so both meet the same load.
-editor_total=0
-bare_total=0
-for run in 1 2 3 4 5; do
-  editor=$(time_to_window "full.qcf - Orvel Edit" "$BUILD/ui/kvx7300edit" "$WORK/full.qcf")
-  bare=$(time_to_window "bare frame" "$BUILD/ui/bare_wx_frame" "bare frame")
-  echo "run $run: editor $editor ms, bare wx frame $bare ms"
-  editor_total=$((editor_total + editor))
-  bare_total=$((bare_total + bare))
-done
-echo "mean: editor $((editor_total / 5)) ms, bare wx frame $((bare_total / 5)) ms," \
-  "ratio $(awk "BEGIN { printf \"%.2f\", $editor_total / $bare_total }")"
+BARE_TITLE="bare frame"
+measure_case() {
+  local name=$1 title=$2
+  shift 2
+  local editor bare
+  # Warm-up: the first runs fill the caches and write the association files.
+  run_once "$title" "$EDITOR" "$@" >/dev/null
+  run_once "$BARE_TITLE" "$BARE" "$BARE_TITLE" >/dev/null
+  : >"$WORK/$name.times"
+  for pair in $(seq "$PAIRS"); do
+    if [ $((pair % 2)) -eq 1 ]; then
+      editor=$(run_once "$title" "$EDITOR" "$@")
+      bare=$(run_once "$BARE_TITLE" "$BARE" "$BARE_TITLE")
+    else
+      bare=$(run_once "$BARE_TITLE" "$BARE" "$BARE_TITLE")
+      editor=$(run_once "$title" "$EDITOR" "$@")
+    fi
+    echo "$editor $bare" >>"$WORK/$name.times"
+  done
+  awk -v name="$name" -v pairs="$PAIRS" '
+    function median(a, n,    i, j, t) {
+      for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    { e[NR] = $1; b[NR] = $2; r[NR] = $1 / $2 }
+    END {
+      printf "%-22s editor %7.1f ms, bare wx frame %7.1f ms, per-pair ratio %.3f (median of %d pairs)\n",
+        name, median(e, NR), median(b, NR), median(r, NR), pairs
+    }' "$WORK/$name.times"
+  if [ -n "${VERBOSE:-}" ]; then cat "$WORK/$name.times"; fi
+}
+
+echo "priority: ${PRIORITY[*]:-as started}"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+measure_case "full database" "full.qcf - Orvel Edit" "$WORK/full.qcf"
+measure_case "no database" "Untitled - Orvel Edit"
+echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"

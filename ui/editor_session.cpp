@@ -89,6 +89,10 @@ bool EditorSession::Start(const std::vector<std::string>& args) {
   frame_ = new MainFrame(manager_.get(), doc_, files, settings_.document.config_path);
   if (wxTheApp != nullptr) wxTheApp->SetTopWindow(frame_);
 
+  // Frozen until it is about to be shown: the first update fills the tree
+  // three times and the list once, and the controls then lay out their items
+  // once, when the window is thawed, instead of after every fill.
+  frame_->Freeze();
   if (path.empty()) {
     doc_->OnNewDocument();
     doc_->InitialUpdateViews();
@@ -103,6 +107,7 @@ bool EditorSession::Start(const std::vector<std::string>& args) {
     if (frame) frame->RefreshRecentFileMenu();
   };
   frame_->AcceptDroppedFiles();
+  frame_->Thaw();
   frame_->Show();
   frame_->Update();
   return true;

@@ -32,10 +32,16 @@ wxBEGIN_EVENT_TABLE(LeftView, ViewBase)
 wxEND_EVENT_TABLE()
 
 LeftView::LeftView(wxWindow* parent)
-    : tree_(new wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    : tree_(new wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 100),
                            wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE |
                                wxTR_EDIT_LABELS)) {
+  // A size of its own, as the splitter's pane is made, spares measuring a
+  // best size that the splitter overrides; no minimum beyond the splitter's.
+  tree_->SetMinSize(wxDefaultSize);
   tree_->SetName("tree");
+  // A rebuild deletes thousands of items, and nobody needs to hear of them:
+  // each notice stops here instead of travelling to the frame and beyond.
+  tree_->Bind(wxEVT_TREE_DELETE_ITEM, [](wxTreeEvent&) {});
   tree_->Bind(wxEVT_TREE_SEL_CHANGED, &LeftView::OnSelChanged, this);
   // One request per right click or menu key: the tree's own menu event. The
   // right-click event is left alone so that no second menu follows.

@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "database/edit_state.h"
 #include "database/stb_database.h"
@@ -35,9 +36,13 @@ wxBEGIN_EVENT_TABLE(ZelmorixView, ViewBase)
   EVT_UPDATE_UI(ID_EDIT_DELETE, ZelmorixView::OnUpdateEditDelete)
 wxEND_EVENT_TABLE()
 
+// Made with a size of its own, as the splitter's pane is made: the control
+// then skips measuring a best size that the splitter overrides anyway, and
+// keeps no minimum beyond the splitter's.
 ChannelListCtrl::ChannelListCtrl(wxWindow* parent, const ZelmorixView* owner)
-    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL),
+    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 100), wxLC_REPORT | wxLC_VIRTUAL),
       owner_(owner) {
+  SetMinSize(wxDefaultSize);
   SetName("channels");
 }
 
@@ -138,7 +143,10 @@ void ZelmorixView::OnUpdate(wxView*, wxObject*) {
 }
 
 void ZelmorixView::BuildChannelList() {
-  wxBusyCursor wait;
+  // The wait cursor while the window can be seen; before the window is first
+  // shown it would change nothing, and loading it would only delay the start.
+  std::optional<wxBusyCursor> wait;
+  if (list_->IsShownOnScreen()) wait.emplace();
   EmptyList();
   const bool complete = BuildChannelItems(items_);
   row_count_ = static_cast<int>(items_.size());

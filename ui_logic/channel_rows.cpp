@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 #include "database/edit_state.h"
 #include "database/records.h"
@@ -22,6 +24,22 @@ const std::array<ChannelColumnInfo, kChannelColumns> kChannelColumnInfo = {{
     {"FEC", 50},
     {"FAVs", 70},
 }};
+
+std::string_view RowTexts::view(std::size_t column) const {
+  if (column >= end_.size()) return {};
+  const std::size_t begin = Begin(column);
+  return std::string_view(joined_).substr(begin, end_[column] - begin);
+}
+
+void RowTexts::Set(std::size_t column, std::string_view text) {
+  if (column >= end_.size()) return;
+  const std::size_t begin = Begin(column);
+  const std::size_t old_size = end_[column] - begin;
+  joined_.replace(begin, old_size, text);
+  for (std::size_t c = column; c < end_.size(); ++c) {
+    end_[c] = static_cast<std::uint32_t>(end_[c] - old_size + text.size());
+  }
+}
 
 namespace {
 
@@ -94,6 +112,27 @@ struct BuildContext {
   // build instead of once per row.
   std::vector<std::uint16_t> fav_mask;
   bool favs_read = false;
+
+  // What one build has read of a provider, and of a transponder with its
+  // satellite: many programs share them, and the database does not change
+  // while the rows are built, so each is read and formatted once per build.
+  struct ProviderTexts {
+    int result = 0;
+    std::string name;
+  };
+  struct TransponderTexts {
+    int result = 0;  // of the transponder's read
+    std::string frequency, symbol_rate;
+    const char* pol = "";
+    const char* fec = "";
+    int sat_result = 0;  // of the satellite's search and read
+    std::string sat_name;
+  };
+  // By table index, sized by the tables' counts; an index beyond them is read
+  // each time (and fails as the database decides).
+  std::vector<std::optional<ProviderTexts>> providers;
+  std::vector<std::optional<TransponderTexts>> transponders;
+  std::unordered_map<std::uint32_t, int> sat_indexes;  // by satellite id
 };
 
 void ReadFavouriteMasks(BuildContext& ctx) {
@@ -126,6 +165,39 @@ const char* FecText(std::uint32_t code) {
   return code < 8 ? kTexts[code] : "    ";
 }
 
+BuildContext::ProviderTexts ReadProvider(std::uint32_t provider_index) {
+  BuildContext::ProviderTexts texts;
+  table_record rec;
+  texts.result = g_database.GetRecord(db::TBL_PROVIDER, provider_index, rec);
+  texts.name = std::move(rec.name);
+  return texts;
+}
+
+// Reads a transponder and its satellite and formats their texts.
+BuildContext::TransponderTexts ReadTransponder(std::uint32_t ts_index, BuildContext& ctx) {
+  BuildContext::TransponderTexts texts;
+  table_record ts;
+  texts.result = g_database.GetRecord(db::TBL_TS, ts_index, ts);
+  if (texts.result != 0) return texts;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d", static_cast<int>(ts.slot[db::ts_slot::frequency]));
+  texts.frequency = buf;
+  std::snprintf(buf, sizeof buf, "%d", static_cast<int>(ts.slot[db::ts_slot::symbol_rate]));
+  texts.symbol_rate = buf;
+  texts.pol = PolarisationText(ts.slot[db::ts_slot::polarisation]);
+  texts.fec = FecText(ts.slot[db::ts_slot::fec]);
+
+  const std::uint32_t sat_id = ts.slot[db::ts_slot::sat_id];
+  auto found = ctx.sat_indexes.find(sat_id);
+  if (found == ctx.sat_indexes.end()) found = ctx.sat_indexes.emplace(sat_id, g_database.FindSatelliteIndex(sat_id)).first;
+  const int sat_index = found->second;
+  table_record sat;
+  texts.sat_result =
+      sat_index < 0 ? db::RES_NOT_FOUND : g_database.GetRecord(db::TBL_SAT, static_cast<std::uint32_t>(sat_index), sat);
+  texts.sat_name = std::move(sat.name);
+  return texts;
+}
+
 // Fills the ten texts of item, whose key is still the shown position. A
 // failed read stops the filling; the texts not reached stay empty.
 void FormatItemTexts(ChannelListItem& item, BuildContext& ctx) {
@@ -133,13 +205,14 @@ void FormatItemTexts(ChannelListItem& item, BuildContext& ctx) {
   if (ctx.Check(db::TBL_PROGRAM,
                   g_database.GetRecord(db::TBL_PROGRAM, static_cast<std::uint32_t>(item.program_index), prog)))
     return;
+  item.text.Reserve(88);  // a row's ten texts, mostly
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d", item.key + 1);
-  item.text[COL_CH_NO] = buf;
+  item.text.Set(COL_CH_NO, buf);
   const std::string& name = prog.name;
   const bool selector = !name.empty() && static_cast<signed char>(name[0]) >= 1 &&
                         static_cast<signed char>(name[0]) <= 31;
-  item.text[COL_NAME] = selector ? name.substr(1) : name;
+  item.text.Set(COL_NAME, selector ? name.substr(1) : name);
 
   std::string status = "     ";
   const std::uint32_t flags = prog.slot[db::program_slot::flags];
@@ -147,31 +220,40 @@ void FormatItemTexts(ChannelListItem& item, BuildContext& ctx) {
   if (flags & db::PF_LOCKED) status[2] = 'L';
   if (flags & db::PF_SCPC) status[3] = 'S';
   if (flags & db::PF_SCRAMBLED) status[4] = 'C';
-  item.text[COL_STATUS] = status;
+  item.text.Set(COL_STATUS, status);
 
-  table_record provider;
-  if (ctx.Check(db::TBL_PROVIDER, g_database.GetRecord(db::TBL_PROVIDER,
-                                                         prog.slot[db::program_slot::provider_index], provider)))
-    return;
-  item.text[COL_PROVIDER] = provider.name;
+  const std::uint32_t provider_index = prog.slot[db::program_slot::provider_index];
+  BuildContext::ProviderTexts read_now;
+  const BuildContext::ProviderTexts* provider = &read_now;
+  if (provider_index < ctx.providers.size()) {
+    std::optional<BuildContext::ProviderTexts>& slot = ctx.providers[provider_index];
+    if (!slot) slot = ReadProvider(provider_index);
+    provider = &*slot;
+  } else {
+    read_now = ReadProvider(provider_index);
+  }
+  if (ctx.Check(db::TBL_PROVIDER, provider->result)) return;
+  item.text.Set(COL_PROVIDER, provider->name);
 
-  table_record ts;
-  if (ctx.Check(db::TBL_TS, g_database.GetRecord(db::TBL_TS, prog.slot[db::program_slot::ts_index], ts)))
-    return;
-  std::snprintf(buf, sizeof buf, "%d", static_cast<int>(ts.slot[db::ts_slot::frequency]));
-  item.text[COL_FREQUENCY] = buf;
-  std::snprintf(buf, sizeof buf, "%d", static_cast<int>(ts.slot[db::ts_slot::symbol_rate]));
-  item.text[COL_SYMBOL_RATE] = buf;
-  item.text[COL_POL] = PolarisationText(ts.slot[db::ts_slot::polarisation]);
-  item.text[COL_FEC] = FecText(ts.slot[db::ts_slot::fec]);
+  const std::uint32_t ts_index = prog.slot[db::program_slot::ts_index];
+  BuildContext::TransponderTexts read_ts_now;
+  const BuildContext::TransponderTexts* ts = &read_ts_now;
+  if (ts_index < ctx.transponders.size()) {
+    std::optional<BuildContext::TransponderTexts>& slot = ctx.transponders[ts_index];
+    if (!slot) slot = ReadTransponder(ts_index, ctx);
+    ts = &*slot;
+  } else {
+    read_ts_now = ReadTransponder(ts_index, ctx);
+  }
+  const BuildContext::TransponderTexts& t = *ts;
+  if (ctx.Check(db::TBL_TS, t.result)) return;
+  item.text.Set(COL_FREQUENCY, t.frequency);
+  item.text.Set(COL_SYMBOL_RATE, t.symbol_rate);
+  item.text.Set(COL_POL, t.pol);
+  item.text.Set(COL_FEC, t.fec);
 
-  const int sat_index = g_database.FindSatelliteIndex(ts.slot[db::ts_slot::sat_id]);
-  table_record sat;
-  if (ctx.Check(db::TBL_SAT, sat_index < 0 ? db::RES_NOT_FOUND
-                                             : g_database.GetRecord(db::TBL_SAT,
-                                                                    static_cast<std::uint32_t>(sat_index), sat)))
-    return;
-  item.text[COL_SATELLITE] = sat.name;
+  if (ctx.Check(db::TBL_SAT, t.sat_result)) return;
+  item.text.Set(COL_SATELLITE, t.sat_name);
 
   if (!ctx.favs_read) return;
   std::string favs = "         ";
@@ -180,7 +262,7 @@ void FormatItemTexts(ChannelListItem& item, BuildContext& ctx) {
   for (int k = 0; k < kFavLists; ++k) {
     if (mask & (1u << k)) favs[static_cast<std::size_t>(k)] = static_cast<char>('1' + k);
   }
-  item.text[COL_FAVS] = favs;
+  item.text.Set(COL_FAVS, favs);
 }
 
 }  // namespace
@@ -201,6 +283,11 @@ bool BuildChannelItems(std::vector<ChannelListItem>& items) {
   BuildContext ctx;
   g_database.GetParam(db::PAR_TV_COUNT, ctx.tv);
   ReadFavouriteMasks(ctx);
+  std::uint32_t providers = 0, transponders = 0;
+  g_database.GetParam(db::PAR_PROVIDER_COUNT, providers);
+  g_database.GetParam(db::PAR_TS_COUNT, transponders);
+  ctx.providers.resize(providers);
+  ctx.transponders.resize(transponders);
 
   // The favourite lists are always shown with no selection kind, so only the
   // program table is ever filtered by the tree's selection.
@@ -212,20 +299,22 @@ bool BuildChannelItems(std::vector<ChannelListItem>& items) {
   items.reserve(range.end - range.start);
   for (std::uint32_t p = range.start; p < range.end; ++p) {
     if (filtered && filter->outside(p) != 0) continue;
-    ChannelListItem item;
+    // Built in place: a row's ten texts are not moved once more.
+    ChannelListItem& item = items.emplace_back();
     item.key = static_cast<int>(p);
     if (range.programs) {
       item.program_index = static_cast<int>(p);
     } else {
       table_record rec;
       rec.slot[db::fav_slot::position] = p;
-      if (ctx.Check(db::TBL_FAV, g_database.GetRecord(db::TBL_FAV, static_cast<std::uint32_t>(range.list), rec)))
+      if (ctx.Check(db::TBL_FAV, g_database.GetRecord(db::TBL_FAV, static_cast<std::uint32_t>(range.list), rec))) {
+        items.pop_back();
         return false;
+      }
       item.program_index = static_cast<int>(rec.slot[db::fav_slot::entry]);
     }
     FormatItemTexts(item, ctx);
-    item.key = static_cast<int>(items.size());
-    items.push_back(std::move(item));
+    item.key = static_cast<int>(items.size()) - 1;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The rows of the channel list, built from g_database for the current view
@@ -24,11 +25,28 @@ struct ChannelColumnInfo {
 };
 extern const std::array<ChannelColumnInfo, kChannelColumns> kChannelColumnInfo;
 
+// The ten texts of a row, kept one after the other in one string: a full
+// list holds thousands of rows, and one buffer per row keeps them small and
+// quick to make. A column never set reads as empty.
+class RowTexts {
+ public:
+  std::string operator[](std::size_t column) const { return std::string(view(column)); }
+  std::string_view view(std::size_t column) const;
+  void Set(std::size_t column, std::string_view text);
+  // Room for total characters without growing again.
+  void Reserve(std::size_t total) { joined_.reserve(total); }
+
+ private:
+  std::size_t Begin(std::size_t column) const { return column == 0 ? 0 : end_[column - 1]; }
+  std::string joined_;
+  std::array<std::uint32_t, kChannelColumns> end_{};  // where each column's text ends in joined_
+};
+
 // The record behind one real row.
 struct ChannelListItem {
   int key = 0;            // the row index once the row exists
   int program_index = 0;  // index in the program table: the row's item data
-  std::array<std::string, kChannelColumns> text;
+  RowTexts text;
 };
 
 // Builds the records for every program the filter and the selection show, in

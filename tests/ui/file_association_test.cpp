@@ -77,8 +77,8 @@ TEST(FileAssociation, OpenCommandPassesTheWholeDocumentPathForAnyProgramPath) {
   for (const std::string& program : programs) {
     SCOPED_TRACE(program);
     const auto files = AssociationFiles("/home/u/.local/share", program);
-    ASSERT_EQ(files.size(), 3u);
-    const std::string exec = ExecLine(files[2].content);
+    ASSERT_EQ(files.size(), 4u);
+    const std::string exec = ExecLine(files[3].content);
     // A desktop entry's value holds no control characters: they are escaped.
     for (const char ch : exec) EXPECT_GE(static_cast<unsigned char>(ch), 0x20u) << exec;
     const std::vector<std::string> args = LaunchArguments(exec, "/media/usb stick/my list.qcf");
@@ -96,15 +96,23 @@ TEST(FileAssociation, FilesNameTheTypeItsGlobIconAndDescriptions) {
   EXPECT_NE(files[0].content.find("<comment>KVX7300Editor Database</comment>"), std::string::npos);
   EXPECT_NE(files[0].content.find("<icon name=\"application-x-kvx7300edit-database\"/>"), std::string::npos);
   EXPECT_EQ(files[1].path, "/d/icons/hicolor/scalable/mimetypes/application-x-kvx7300edit-database.svg");
-  EXPECT_EQ(files[2].path, "/d/applications/kvx7300edit.desktop");
-  EXPECT_NE(files[2].content.find("\nMimeType=application/x-kvx7300edit-database;\n"), std::string::npos);
-  EXPECT_NE(files[2].content.find("KVX7300Edit Database"), std::string::npos);
+  EXPECT_EQ(files[2].path, "/d/icons/hicolor/scalable/apps/kvx7300edit.svg");
+  EXPECT_EQ(files[3].path, "/d/applications/kvx7300edit.desktop");
+  EXPECT_NE(files[3].content.find("\nMimeType=application/x-kvx7300edit-database;\n"), std::string::npos);
+  EXPECT_NE(files[3].content.find("KVX7300Edit Database"), std::string::npos);
+  // The desktop entry shows the program's icon, which the association brings.
+  EXPECT_NE(files[3].content.find("\nIcon=kvx7300edit\n"), std::string::npos);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(files[i].content.rfind("<?xml", 0), 0u) << files[i].path;
+    EXPECT_NE(files[i].content.find("<svg "), std::string::npos) << files[i].path;
+  }
+  EXPECT_NE(files[1].content, files[2].content);
 }
 
 TEST(FileAssociation, WritesOnlyWhatDiffersAndIgnoresFailures) {
   ui_test::ScratchDir dir;
   const std::string data = dir.file("share");
-  EXPECT_EQ(platform::WriteFileAssociation(data, "/usr/bin/kvx7300edit", false), 3);
+  EXPECT_EQ(platform::WriteFileAssociation(data, "/usr/bin/kvx7300edit", false), 4);
   const auto files = AssociationFiles(data, "/usr/bin/kvx7300edit");
   for (const auto& f : files) {
     const std::vector<std::uint8_t> bytes = ui_test::ReadBytes(f.path);

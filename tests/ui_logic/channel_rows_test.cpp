@@ -5,6 +5,7 @@
 
 #include "database/edit_state.h"
 #include "database/stb_database.h"
+#include "database/table_ids.h"
 #include "tests/test_support.h"
 #include "tests/ui_logic/logic_test_support.h"
 #include "ui_logic/channel_rows.h"
@@ -60,6 +61,62 @@ TEST_F(ChannelRows, AFavouriteEntryPastTheProgramTableShowsOneBox) {
   EXPECT_EQ(items[0].text[COL_NAME], "Channel One");
   EXPECT_EQ(items[3].text[COL_NAME], "Zwei");
   EXPECT_EQ(items[3].text[COL_CH_NO], "0004");
+}
+
+// A row's ten texts share one buffer: setting one column, in any order and
+// to a longer or shorter text, leaves every other column as it was.
+TEST(RowTexts, EachColumnKeepsItsOwnTextWhateverTheOrderOfSetting) {
+  struct Step {
+    std::size_t column;
+    const char* text;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> expected;  // all ten columns
+  };
+  const std::vector<Case> cases = {
+      {"nothing set", {}, {"", "", "", "", "", "", "", "", "", ""}},
+      {"in order", {{0, "0001"}, {1, "Name"}, {2, "T    "}, {9, "12       "}},
+       {"0001", "Name", "T    ", "", "", "", "", "", "", "12       "}},
+      {"last first", {{9, "9"}, {4, "Sat"}, {0, "0"}}, {"0", "", "", "", "Sat", "", "", "", "", "9"}},
+      {"a middle column grows and shrinks",
+       {{3, "P"}, {4, "S"}, {5, "F"}, {4, "A much longer satellite"}, {4, "x"}},
+       {"", "", "", "P", "x", "F", "", "", "", ""}},
+      {"emptied again", {{1, "Name"}, {2, "St"}, {1, ""}}, {"", "", "St", "", "", "", "", "", "", ""}},
+      {"no eleventh column", {{10, "beyond"}, {1, "N"}}, {"", "N", "", "", "", "", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    RowTexts texts;
+    for (const Step& step : c.steps) texts.Set(step.column, step.text);
+    for (std::size_t col = 0; col < kChannelColumns; ++col) {
+      EXPECT_EQ(texts[col], c.expected[col]) << c.name << ", column " << col;
+    }
+    EXPECT_EQ(texts[kChannelColumns], "") << c.name;
+  }
+}
+
+// Programs share providers and transponders, which a build reads once each:
+// every row of a full database still shows its own program's provider,
+// transponder and satellite.
+TEST_F(ChannelRows, EveryRowOfAFullDatabaseShowsItsOwnProviderTransponderAndSatellite) {
+  Load(fixture::full_database(0x2001100A, 7));
+  std::vector<ChannelListItem> items;
+  ASSERT_TRUE(BuildChannelItems(items));
+  ASSERT_EQ(items.size(), 4000u);
+  for (const ChannelListItem& item : items) {
+    db::table_record prog, provider, ts, sat;
+    ASSERT_EQ(g_database.GetRecord(db::TBL_PROGRAM, static_cast<std::uint32_t>(item.program_index), prog), 0);
+    ASSERT_EQ(g_database.GetRecord(db::TBL_PROVIDER, prog.slot[db::program_slot::provider_index], provider), 0);
+    ASSERT_EQ(g_database.GetRecord(db::TBL_TS, prog.slot[db::program_slot::ts_index], ts), 0);
+    const int sat_index = g_database.FindSatelliteIndex(ts.slot[db::ts_slot::sat_id]);
+    ASSERT_GE(sat_index, 0);
+    ASSERT_EQ(g_database.GetRecord(db::TBL_SAT, static_cast<std::uint32_t>(sat_index), sat), 0);
+    ASSERT_EQ(item.text[COL_PROVIDER], provider.name) << "row " << item.key;
+    ASSERT_EQ(item.text[COL_FREQUENCY], std::to_string(ts.slot[db::ts_slot::frequency])) << "row " << item.key;
+    ASSERT_EQ(item.text[COL_SYMBOL_RATE], std::to_string(ts.slot[db::ts_slot::symbol_rate])) << "row " << item.key;
+    ASSERT_EQ(item.text[COL_SATELLITE], sat.name) << "row " << item.key;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// write_association DATA_DIR EXECUTABLE
+// Writes the files that associate database files (*.qcf) with the editor at
+// EXECUTABLE into DATA_DIR (a share/ folder): the MIME type, the icons and the
+// desktop entry, exactly as the editor writes them for its user at every
+// start. The install step runs it for PREFIX/share, so the installed files and
+// the per-user ones never differ but in the program they name. Every failure
+// is reported and ends the program with status 1.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/atomic_file.h"
+#include "platform/file_association.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3 || argv[1][0] == '\0' || argv[2][0] != '/') {
+    std::fprintf(stderr, "usage: write_association DATA_DIR /ABSOLUTE/PATH/OF/THE/EDITOR\n");
+    return 2;
+  }
+  for (const platform::AssociationFile& file : platform::AssociationFiles(argv[1], argv[2])) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file.path).parent_path(), error);
+    if (error) {
+      std::fprintf(stderr, "write_association: %s: %s\n", file.path.c_str(), error.message().c_str());
+      return 1;
+    }
+    const platform::ByteRange bytes{reinterpret_cast<const std::uint8_t*>(file.content.data()),
+                                    file.content.size()};
+    std::string why;
+    if (!platform::WriteFileAtomically(file.path, {bytes}, &why)) {
+      std::fprintf(stderr, "write_association: %s: %s\n", file.path.c_str(), why.c_str());
+      return 1;
+    }
+    std::printf("-- Installing: %s\n", file.path.c_str());
+  }
+  return 0;
+}
