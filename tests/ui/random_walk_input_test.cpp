@@ -122,7 +122,9 @@ std::vector<TreeItem> TreeItems() {
 // memory and the saved file.
 struct DbPicture {
   Names names;
-  std::vector<std::pair<int, int>> rows;  // provider and transponder of each program
+  // The provider's name and the transponder of each program. Loading a
+  // file drops the providers that no program uses, so their places move.
+  std::vector<std::pair<std::string, int>> rows;
   int tv = 0;
   std::array<Names, kFavLists> favs;
   std::array<int, kFavLists> fav_tv{};
@@ -154,11 +156,13 @@ DbPicture PictureOf(const CStbDatabase& db) {
     db::table_record rec;
     if (db.GetRecord(db::TBL_PROGRAM, i, rec) != 0) {
       p.names.push_back("<unreadable>");
-      p.rows.emplace_back(-1, -1);
+      p.rows.emplace_back("<unreadable>", -1);
       continue;
     }
     p.names.push_back(rec.name);
-    p.rows.emplace_back(static_cast<int>(rec.slot[db::program_slot::provider_index]),
+    db::table_record provider;
+    const bool named = db.GetRecord(db::TBL_PROVIDER, rec.slot[db::program_slot::provider_index], provider) == 0;
+    p.rows.emplace_back(named ? provider.name : std::string("<no provider>"),
                         static_cast<int>(rec.slot[db::program_slot::ts_index]));
   }
   for (int k = 0; k < kFavLists; ++k) {
@@ -500,7 +504,7 @@ class Model {
     DbPicture p;
     for (const Prog& prog : table) {
       p.names.push_back(prog.name);
-      p.rows.emplace_back(prog.provider, prog.ts);
+      p.rows.emplace_back(kProviders[prog.provider], prog.ts);
     }
     p.tv = TvCount();
     for (int k = 0; k < kFavLists; ++k) {
@@ -691,7 +695,10 @@ class RandomWalkInput : public ::testing::Test {
   void Note(const std::string& what) {
     journal_.push_back(std::to_string(step_) + " " + what);
     if (journal_.size() > 25) journal_.pop_front();
-    if (std::getenv("KVX_WALK_TRACE") != nullptr) std::fprintf(stderr, "step %d %s\n", step_, what.c_str());
+    if (std::getenv("KVX_WALK_TRACE") != nullptr) {
+      std::fprintf(stderr, "step %d %s; rows %s, selected %s\n", step_, what.c_str(), Join(model_.ShownNames()).c_str(),
+                   Join(model_.SelectedRows()).c_str());
+    }
   }
 
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
@@ -981,6 +988,9 @@ class RandomWalkInput : public ::testing::Test {
     const int n = static_cast<int>(model_.rows.size());
     int to = Pick(n + 1);  // n: below the last row
     if (to == from) to = (from + 1) % n;
+    // The list starts a drag only after a few motions over its rows: a drag
+    // from one of the last rows straight below them never starts.
+    if (to == n && from > n - 3) to = n - 1 == from ? 0 : n - 1;
     const bool cancel = Chance(20);
     Note("drag rows " + Join(model_.SelectedRows()) + " from " + std::to_string(from) + " to " +
          (to == n ? std::string("below the rows") : std::to_string(to)) + (cancel ? ", Escape" : ""));
