@@ -799,9 +799,17 @@ class RandomWalkInput : public ::testing::Test {
   }
   bool StepRightDrag(User& u) {
     if (model_.rows.size() < 2) return false;
-    const int from = Pick(static_cast<int>(model_.rows.size()));
+    int from = Pick(static_cast<int>(model_.rows.size()));
     int to = Pick(static_cast<int>(model_.rows.size()) - 1);
     if (to >= from) ++to;
+    // Often over most of the list: a selection of more than half of the rows
+    // is where the list once kept rows selected into the next listing.
+    const int n = static_cast<int>(model_.rows.size());
+    if (n >= 4 && Chance(50)) {
+      from = Pick(n / 4);
+      to = n - 1 - Pick(n / 4);
+      if (Chance(50)) std::swap(from, to);
+    }
     Note("right drag " + std::to_string(from) + " to " + std::to_string(to));
     u.Drag(u.ListRowPoint(list_, from), u.ListRowPoint(list_, to), 3);
     model_.list_active = true;
@@ -1084,6 +1092,10 @@ class RandomWalkInput : public ::testing::Test {
   }
 
   bool TakeStep(User& u) {
+    // A large selection is often followed by another listing.
+    if (model_.selected.size() * 2 > model_.rows.size() && Chance(35)) {
+      return Chance(70) ? StepTree(u) : StepToolbarMode(u);
+    }
     const int dice = Pick(100);
     if (dice < 14) return StepClick(u);
     if (dice < 22) return StepCtrlClick(u);
