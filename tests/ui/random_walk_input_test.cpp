@@ -873,7 +873,10 @@ class RandomWalkInput : public ::testing::Test {
     const int row = Pick(ListedRowCount());
     Note("right click row " + std::to_string(row));
     if (!RightClickRow(u, row)) return true;  // a favourite list: no menu, only the selection
-    if (!Agree(u)) return true;
+    if (!Agree(u)) {
+      u.Key("Escape");
+      return true;
+    }
     const bool can_cut = model_.CanCut();
     const bool cut_on = MenuItemEnabled(u, "Cut", can_cut);
     const bool copy_on = MenuItemEnabled(u, "Copy", can_cut);
@@ -1146,11 +1149,12 @@ TEST_F(RandomWalkInput, EveryStepShowsWhatTheModelPredicts) {
       int tries = 0;
       while (!TakeStep(u) && ++tries < 50) {
       }
-      if (::testing::Test::HasFailure()) {
-        Fail("");
+      if (::testing::Test::HasFailure()) Fail("");
+      if (::testing::Test::HasFailure() || !Agree(u)) {
+        // A menu left open would keep the window's loop from ending.
+        if (!u.PopupItems().empty()) u.Key("Escape");
         return;
       }
-      if (!Agree(u)) return;
     }
     // The walk ends with a save that must hold everything.
     StepSave(u);
@@ -1211,6 +1215,34 @@ TEST_F(RandomWalkInput, ShiftInsertUnderAProviderPastesNothing) {
     u.Key("shift+Insert");
     u.Settle();
     EXPECT_TRUE(Agree(u)) << "nothing pasted";
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The same with the right button (the walk with seed 2): the row under a
+// right click outside the selection becomes the whole selection.
+TEST_F(RandomWalkInput, ARightClickAfterACtrlClickThatUnselectedARowSelectsOnlyTheClickedRow) {
+  RunAsUser([&](User& u) {
+    const auto gap = [] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); };
+    u.ClickListRow(list_, 1);
+    gap();
+    u.WithKeysDown({"ctrl"}, [&] { u.ClickListRow(list_, 0); });
+    gap();
+    u.WithKeysDown({"ctrl"}, [&] { u.ClickListRow(list_, 0); });
+    EXPECT_EQ(Look(u).drawn, std::vector<int>{1});
+    u.ClickListRow(list_, 4, 3);
+    u.WaitFor([&u] { return !u.PopupItems().empty(); }, "the context menu");
+    u.Settle();
+    EXPECT_EQ(Look(u).drawn, std::vector<int>{4});
+    EXPECT_EQ(Look(u).next, std::vector<int>{4});
+    u.ChoosePopupItem("Delete");
+    model_.selected = {4};
+    model_.list_active = true;
+    model_.Remove(false);
+    EXPECT_TRUE(Agree(u));
   });
 }
 
