@@ -687,8 +687,8 @@ class RandomWalkInput : public ::testing::Test {
   }
   void Fail(const std::string& what) {
     std::ostringstream out;
-    out << "random walk seed " << seed_ << " (KVX_WALK_SEED=" << seed_ << "), step " << step_ << ": " << what
-        << "the last steps:\n";
+    if (step_ > 0) out << "random walk seed " << seed_ << " (KVX_WALK_SEED=" << seed_ << "), step " << step_ << ": ";
+    out << what << (journal_.empty() ? "" : "the last steps:\n");
     for (const std::string& s : journal_) out << "  " << s << "\n";
     ADD_FAILURE() << out.str();
   }
