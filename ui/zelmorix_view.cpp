@@ -91,6 +91,13 @@ ZelmorixView::ZelmorixView(wxWindow* parent) : list_(new ChannelListCtrl(parent,
   rows_window()->Bind(wxEVT_LEFT_UP, &ZelmorixView::OnDragLeftUp, this);
   rows_window()->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
     swallow_left_up_ = false;
+    // A plain click on a row outside the selection makes that row the whole
+    // selection. The list itself keeps the other rows selected when the
+    // focused row was just unselected with Ctrl+click.
+    if (!event.ControlDown() && !event.ShiftDown()) {
+      const int row = HitRow(event.GetPosition());
+      if (row >= 0 && !IsRowSelected(row)) ClearSelection();
+    }
     event.Skip();
   });
   rows_window()->Bind(wxEVT_RIGHT_UP, &ZelmorixView::OnDragRightUp, this);

@@ -56,7 +56,11 @@ void ZelmorixView::FollowRemoval(int last, int removed, int count_before) {
   list_->EnsureVisible(row);
 }
 
+// Each command first asks its enabler: the keys that only the accelerator
+// table binds (Shift+Del, Ctrl+Ins, Shift+Ins) send the command whether or
+// not it is enabled.
 void ZelmorixView::OnEditCopy(wxCommandEvent&) {
+  if (!CanCopyPrograms(FirstSelectedIsReal())) return;
   const std::vector<int> rows = SelectedRows();
   if (rows.empty() || !g_database.IsLoaded()) return;
   std::vector<std::size_t> failed;
@@ -66,6 +70,7 @@ void ZelmorixView::OnEditCopy(wxCommandEvent&) {
 }
 
 void ZelmorixView::OnEditCut(wxCommandEvent&) {
+  if (!CanCutPrograms(FirstSelectedIsReal())) return;
   const std::vector<int> rows = SelectedRows();
   if (rows.empty() || !g_database.IsLoaded()) return;
   std::vector<std::size_t> failed;
@@ -79,6 +84,7 @@ void ZelmorixView::OnEditCut(wxCommandEvent&) {
 }
 
 void ZelmorixView::OnEditDelete(wxCommandEvent&) {
+  if (!CanDeletePrograms(FirstSelectedIsReal())) return;
   const std::vector<int> rows = SelectedRows();
   if (rows.empty() || !g_database.IsLoaded()) return;
   if (CheckResult(db::TBL_PROGRAM, g_database.DeletePrograms(ListedRows(rows)))) return;
@@ -87,6 +93,7 @@ void ZelmorixView::OnEditDelete(wxCommandEvent&) {
 }
 
 void ZelmorixView::OnEditPaste(wxCommandEvent&) {
+  if (!CanPastePrograms(FirstSelectedIsReal())) return;
   if (!g_database.IsLoaded() || g_clipboard.empty()) return;
   const std::vector<int> selected = SelectedRows();
   const int first = selected.empty() ? 0 : selected.front();

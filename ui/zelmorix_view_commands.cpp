@@ -60,6 +60,9 @@ void ZelmorixView::OnRightDown(wxMouseEvent& event) {
   right_press_ = rows_window()->ClientToScreen(event.GetPosition());
   right_press_row_ = HitRow(event.GetPosition());
   right_press_pending_ = true;
+  // A row outside the selection becomes the whole selection, as with a
+  // plain left click (the list alone keeps the others after Ctrl+click).
+  if (right_press_row_ >= 0 && !IsRowSelected(right_press_row_)) ClearSelection();
   event.Skip();
 }
 
