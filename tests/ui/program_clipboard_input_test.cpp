@@ -74,41 +74,6 @@ class ProgramClipboardInput : public ::testing::Test {
   }
   // A press soon after a click on the same row would be a double click.
   static void NoDoubleClick() { std::this_thread::sleep_for(std::chrono::milliseconds(700)); }
-  // The names in favourite list k of the saved file.
-  static Names SavedFavourites(const std::string& path, int k) {
-    CStbDatabase saved;
-    if (saved.Load(path) != 0) return {"<not loaded>"};
-    std::uint32_t tv = 0, radio = 0;
-    saved.GetParam(db::PAR_FAV_TV_COUNT + 2 * k, tv);
-    saved.GetParam(db::PAR_FAV_RADIO_COUNT + 2 * k, radio);
-    Names names;
-    for (std::uint32_t p = 0; p < tv + radio; ++p) {
-      db::table_record fav;
-      fav.slot[db::fav_slot::position] = p;
-      db::table_record rec;
-      if (saved.GetRecord(db::TBL_FAV, static_cast<std::uint32_t>(k), fav) != 0 ||
-          saved.GetRecord(db::TBL_PROGRAM, fav.slot[db::fav_slot::entry], rec) != 0) {
-        names.push_back("<unreadable>");
-      } else {
-        names.push_back(rec.name);
-      }
-    }
-    return names;
-  }
-  static Names SavedNames(const std::string& path) {
-    CStbDatabase saved;
-    if (saved.Load(path) != 0) return {"<not loaded>"};
-    std::uint32_t count = 0;
-    saved.GetParam(db::PAR_PROGRAM_COUNT, count);
-    Names names;
-    for (std::uint32_t p = 0; p < count; ++p) {
-      db::table_record rec;
-      saved.GetRecord(db::TBL_PROGRAM, p, rec);
-      names.push_back(rec.name);
-    }
-    return names;
-  }
-
   ui_test::SessionFixture f_;
   std::string path_;
   ZelmorixView* view_ = nullptr;
@@ -143,7 +108,7 @@ TEST_F(ProgramClipboardInput, CtrlXThenCtrlVAtAnotherRowThenDelAndCtrlS) {
     u.Key("ctrl+s");
     u.WaitFor([&] { return !f_.doc()->IsModified(); }, "the save");
   });
-  EXPECT_EQ(SavedNames(path_), (Names{"Channel One", "Drei", "\x05Zwei"}));
+  EXPECT_EQ(ui_test::SavedProgramNames(path_), (Names{"Channel One", "Drei", "\x05Zwei"}));
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
 }
 
@@ -159,7 +124,7 @@ TEST_F(ProgramClipboardInput, CtrlInsertOfMixedRowsWarnsAndDelOfEveryRowShowsThe
     u.WaitFor([&] { return !f_.doc()->IsModified(); }, "the save");
   });
   EXPECT_EQ(f_.messages.texts(), (std::vector<std::string>{"You have together TV and Radio programs in clipboard!"}));
-  EXPECT_EQ(SavedNames(path_), Names{});
+  EXPECT_EQ(ui_test::SavedProgramNames(path_), Names{});
 }
 
 TEST_F(ProgramClipboardInput, AMouseDragOfTwoRowsMovesThemAndTheFavouritesFollow) {
@@ -176,10 +141,10 @@ TEST_F(ProgramClipboardInput, AMouseDragOfTwoRowsMovesThemAndTheFavouritesFollow
     u.Key("ctrl+s");
     u.WaitFor([&] { return !f_.doc()->IsModified(); }, "the save");
   });
-  EXPECT_EQ(SavedNames(path_), (Names{"Drei", "Channel One", "\x05Zwei", "Radio A", "Radio B"}));
-  EXPECT_EQ(SavedFavourites(path_, 0), (Names{"Channel One", "Drei", "Radio B"}));
-  EXPECT_EQ(SavedFavourites(path_, 1), (Names{"\x05Zwei"}));
-  EXPECT_EQ(SavedFavourites(path_, 8), (Names{"Drei", "Radio A"}));
+  EXPECT_EQ(ui_test::SavedProgramNames(path_), (Names{"Drei", "Channel One", "\x05Zwei", "Radio A", "Radio B"}));
+  EXPECT_EQ(ui_test::SavedFavouriteNames(path_, 0), (Names{"Channel One", "Drei", "Radio B"}));
+  EXPECT_EQ(ui_test::SavedFavouriteNames(path_, 1), (Names{"\x05Zwei"}));
+  EXPECT_EQ(ui_test::SavedFavouriteNames(path_, 8), (Names{"Drei", "Radio A"}));
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
 }
 
@@ -327,8 +292,8 @@ TEST_F(LongListDrag, HoldingTheDragBelowTheRowsScrollsToTheEndAndDropsAboveTheLa
   for (int i = 1; i < kPrograms - 1; ++i) expected.push_back((i < 10 ? "P0" : "P") + std::to_string(i));
   expected.push_back("P00");
   expected.push_back("P" + std::to_string(kPrograms - 1));
-  EXPECT_EQ(SavedNames(path_), expected);
-  EXPECT_EQ(SavedFavourites(path_, 0), (Names{"P00", "P01", "P" + std::to_string(kPrograms - 1)}));
+  EXPECT_EQ(ui_test::SavedProgramNames(path_), expected);
+  EXPECT_EQ(ui_test::SavedFavouriteNames(path_, 0), (Names{"P00", "P01", "P" + std::to_string(kPrograms - 1)}));
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
 }
 

@@ -76,42 +76,6 @@ Names AllNames() {
   return names;
 }
 
-Names SavedNames(const std::string& path) {
-  CStbDatabase saved;
-  if (saved.Load(path) != 0) return {"<not loaded: " + path + ">"};
-  std::uint32_t count = 0;
-  saved.GetParam(db::PAR_PROGRAM_COUNT, count);
-  Names names;
-  for (std::uint32_t p = 0; p < count; ++p) {
-    db::table_record rec;
-    saved.GetRecord(db::TBL_PROGRAM, p, rec);
-    names.push_back(rec.name);
-  }
-  return names;
-}
-
-// The names of favourite list k in the saved file, TV entries first.
-Names SavedFavourites(const std::string& path, int k) {
-  CStbDatabase saved;
-  if (saved.Load(path) != 0) return {"<not loaded>"};
-  std::uint32_t tv = 0, radio = 0;
-  saved.GetParam(db::PAR_FAV_TV_COUNT + 2 * k, tv);
-  saved.GetParam(db::PAR_FAV_RADIO_COUNT + 2 * k, radio);
-  Names names;
-  for (std::uint32_t p = 0; p < tv + radio; ++p) {
-    db::table_record fav;
-    fav.slot[db::fav_slot::position] = p;
-    db::table_record rec;
-    if (saved.GetRecord(db::TBL_FAV, static_cast<std::uint32_t>(k), fav) != 0 ||
-        saved.GetRecord(db::TBL_PROGRAM, fav.slot[db::fav_slot::entry], rec) != 0) {
-      names.push_back("<unreadable>");
-    } else {
-      names.push_back(rec.name);
-    }
-  }
-  return names;
-}
-
 Names Without(Names names, const Names& gone) {
   names.erase(std::remove_if(names.begin(), names.end(),
                              [&](const std::string& n) { return std::count(gone.begin(), gone.end(), n) > 0; }),
@@ -315,6 +279,15 @@ void ContextMenuMode(SelectionRebuild& t, User& u, const std::string& mode) {
   u.ChoosePopupItem(mode);
 }
 
+// Enter on the selection opens the channel dialog; OK with nothing changed.
+void OkInChannelDialog(SelectionRebuild& t, User& u) {
+  t.FocusList(u);
+  u.Key("Return");
+  u.WaitFor([&] { return u.FindNamed("channel_edit") != nullptr; }, "the channel dialog");
+  u.ClickNamed("ok");
+  u.WaitFor([&] { return u.FindNamed("channel_edit") == nullptr; }, "the dialog closed");
+}
+
 const Road kRoads[] = {
     {"AnotherFavouriteList", After::kNothing, {},
      [](SelectionRebuild& t, User& u) { u.ClickTreeItem(t.tree_, {"Favs", "Fav 2"}); }},
@@ -361,22 +334,8 @@ const Road kRoads[] = {
        t.f_.dialogs.Choose(t.downloaded_);
        t.saved_path_ = t.downloaded_;
      }},
-    {"ChannelDialogInPlace", After::kKept, {},
-     [](SelectionRebuild& t, User& u) {
-       t.FocusList(u);
-       u.Key("Return");
-       u.WaitFor([&] { return u.FindNamed("channel_edit") != nullptr; }, "the channel dialog");
-       u.ClickNamed("ok");
-       u.WaitFor([&] { return u.FindNamed("channel_edit") == nullptr; }, "the dialog closed");
-     }},
-    {"ChannelDialogInFavouriteList", After::kEditedRow, {"Favs", "Fav 1"},
-     [](SelectionRebuild& t, User& u) {
-       t.FocusList(u);
-       u.Key("Return");
-       u.WaitFor([&] { return u.FindNamed("channel_edit") != nullptr; }, "the channel dialog");
-       u.ClickNamed("ok");
-       u.WaitFor([&] { return u.FindNamed("channel_edit") == nullptr; }, "the dialog closed");
-     }},
+    {"ChannelDialogInPlace", After::kKept, {}, OkInChannelDialog},
+    {"ChannelDialogInFavouriteList", After::kEditedRow, {"Favs", "Fav 1"}, OkInChannelDialog},
     {"Cut", After::kFollowingRow, {},
      [](SelectionRebuild& t, User& u) {
        t.FocusList(u);
@@ -529,7 +488,7 @@ TEST_P(SelectionRebuild, TheListSelectsOnlyWhatTheRoadSelectsAndDelDeletesOnlyTh
     // programs stay; in the program table the programs go.
     fav = u.OnUi([] { return lowest_fav_list(g_viewFilter); });
     if (fav >= 0) {
-      expected_fav = Without(SavedFavourites(path_, fav), expected);
+      expected_fav = Without(ui_test::SavedFavouriteNames(path_, fav), expected);
     } else if (road.after != After::kPastedRows) {
       expected_file = Without(expected_file, expected);
     }
@@ -537,9 +496,9 @@ TEST_P(SelectionRebuild, TheListSelectsOnlyWhatTheRoadSelectsAndDelDeletesOnlyTh
     u.Key("ctrl+s");
     u.WaitFor([&] { return !f_.doc()->IsModified(); }, "the save");
   });
-  EXPECT_EQ(SavedNames(saved_path_), expected_file);
+  EXPECT_EQ(ui_test::SavedProgramNames(saved_path_), expected_file);
   if (fav >= 0) {
-    EXPECT_EQ(SavedFavourites(saved_path_, fav), expected_fav) << "Fav " << fav + 1;
+    EXPECT_EQ(ui_test::SavedFavouriteNames(saved_path_, fav), expected_fav) << "Fav " << fav + 1;
   }
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
 }

@@ -85,4 +85,39 @@ bool SessionFixture::Start(const std::string& path) {
   return session_->Start(args);
 }
 
+std::vector<std::string> SavedProgramNames(const std::string& path) {
+  CStbDatabase saved;
+  if (saved.Load(path) != 0) return {"<not loaded>"};
+  std::uint32_t count = 0;
+  saved.GetParam(db::PAR_PROGRAM_COUNT, count);
+  std::vector<std::string> names;
+  for (std::uint32_t p = 0; p < count; ++p) {
+    db::table_record rec;
+    saved.GetRecord(db::TBL_PROGRAM, p, rec);
+    names.push_back(rec.name);
+  }
+  return names;
+}
+
+std::vector<std::string> SavedFavouriteNames(const std::string& path, int k) {
+  CStbDatabase saved;
+  if (saved.Load(path) != 0) return {"<not loaded>"};
+  std::uint32_t tv = 0, radio = 0;
+  saved.GetParam(db::PAR_FAV_TV_COUNT + 2 * k, tv);
+  saved.GetParam(db::PAR_FAV_RADIO_COUNT + 2 * k, radio);
+  std::vector<std::string> names;
+  for (std::uint32_t p = 0; p < tv + radio; ++p) {
+    db::table_record fav;
+    fav.slot[db::fav_slot::position] = p;
+    db::table_record rec;
+    if (saved.GetRecord(db::TBL_FAV, static_cast<std::uint32_t>(k), fav) != 0 ||
+        saved.GetRecord(db::TBL_PROGRAM, fav.slot[db::fav_slot::entry], rec) != 0) {
+      names.push_back("<unreadable>");
+    } else {
+      names.push_back(rec.name);
+    }
+  }
+  return names;
+}
+
 }  // namespace ui_test

@@ -18,6 +18,12 @@ class wxDialog;
 
 namespace ui_test {
 
+// The program names of a saved database file in table order, and the names
+// of favourite list k's entries (TV entries first); one "<not loaded>" entry
+// when the file does not load, "<unreadable>" for an entry naming no program.
+std::vector<std::string> SavedProgramNames(const std::string& path);
+std::vector<std::string> SavedFavouriteNames(const std::string& path, int k);
+
 // Answers the modal dialogs that a test expects (instead of showing them):
 // the function gets each dialog about to be shown and returns the id that
 // ShowModal should return. Without a script any modal dialog fails the test.

@@ -310,7 +310,7 @@ void User::ChooseMenu(wxFrame* frame, const std::string& title, const std::strin
   ChoosePopupItem(item);
 }
 
-void User::ChoosePopupItem(const std::string& item) {
+wxPoint User::WaitForPopupItem(const std::string& item) {
   wxPoint p(-1, -1);
   WaitFor([&] {
     ForEachPopupItem([&](GtkWidget* w) {
@@ -318,6 +318,11 @@ void User::ChoosePopupItem(const std::string& item) {
     });
     return p.x >= 0;
   }, "menu item " + item);
+  return p;
+}
+
+void User::ChoosePopupItem(const std::string& item) {
+  const wxPoint p = WaitForPopupItem(item);
   if (p.x < 0) {
     // Say what was on the screen instead.
     const std::string shown = OnUi([] {
@@ -339,13 +344,7 @@ void User::ChoosePopupItem(const std::string& item) {
 }
 
 void User::HoverPopupItem(const std::string& item) {
-  wxPoint p(-1, -1);
-  WaitFor([&] {
-    ForEachPopupItem([&](GtkWidget* w) {
-      if (MenuItemText(w) == item) p = WidgetCentre(w);
-    });
-    return p.x >= 0;
-  }, "menu item " + item);
+  const wxPoint p = WaitForPopupItem(item);
   if (p.x < 0) return;
   // GTK takes an item under a pointer that has just arrived only with a
   // motion over it.

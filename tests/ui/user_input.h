@@ -109,6 +109,9 @@ class User {
   static void Hung();
 
  private:
+  // The centre of a shown popup menu's item, once it is on the screen;
+  // (-1, -1) when it does not come.
+  wxPoint WaitForPopupItem(const std::string& item);
   void Run(const std::vector<std::string>& args);
   void Post(std::function<void()> fn);
 };
