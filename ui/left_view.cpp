@@ -348,7 +348,15 @@ void LeftView::OnLeftDoubleClick(wxMouseEvent& event) {
   const wxTreeItemId item = tree_->HitTest(event.GetPosition(), flags);
   if (item.IsOk()) {
     const TreeItemTexts texts = TextsOf(item);
-    if (texts.parent == kSatellitesRoot && !IsFixedTreeItem(texts.text)) EditSatellite(item);
+    if (texts.parent == kSatellitesRoot && !IsFixedTreeItem(texts.text)) {
+      // The first click on the item that was already selected started the
+      // control's slow-click timer, which only the control's own handling of
+      // this double click stops; until then no label edit may begin, or an
+      // edit field would open on the satellite during or after its dialog.
+      in_double_click_ = true;
+      EditSatellite(item);
+      CallAfter([this] { in_double_click_ = false; });
+    }
   }
   // The control's own double-click handling follows for every item: it
   // opens or closes the branch.
@@ -356,6 +364,10 @@ void LeftView::OnLeftDoubleClick(wxMouseEvent& event) {
 }
 
 void LeftView::OnBeginLabelEdit(wxTreeEvent& event) {
+  if (in_double_click_) {
+    event.Veto();
+    return;
+  }
   const TreeItemTexts texts = TextsOf(event.GetItem());
   if (IsFixedTreeItem(texts.text)) {
     platform::ShowMessage("You cannot change name of this tree element.");

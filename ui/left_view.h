@@ -88,6 +88,8 @@ class LeftView : public ViewBase {
   wxPoint last_tip_point_{-1, -1};
   std::string tip_text_;
   bool tip_request_pending_ = false;
+  // A double click on a satellite is being handled: no label edit begins.
+  bool in_double_click_ = false;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -91,10 +91,9 @@ void ZelmorixView::ShowListContextMenu(const wxPoint& screen) {
     // As a click of the left button does, a right click on a row outside
     // the selection makes that row the selection.
     if (row >= 0 && !IsRowSelected(row)) {
-      for (long r = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); r >= 0;
-           r = list_->GetNextItem(r, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
-        SetRowSelected(static_cast<int>(r), false);
-      }
+      // In one call: row by row would cost a notification for each of
+      // thousands of selected rows.
+      ClearSelection();
       SetRowSelected(row, true);
     }
   }
@@ -207,7 +206,7 @@ void ZelmorixView::OnDeleteProgram(wxCommandEvent&) {
                                                          static_cast<std::uint32_t>(ItemData(row)), none))) {
     return;
   }
-  g_database.RenewChecksum(g_database.GetHeader()->version);
+  RenewBlockChecksum();
   // The rows after the deleted program now name other programs.
   if (auto* doc = dynamic_cast<ZelmorixDoc*>(GetDocument())) doc->SetChanged(nullptr, CHANGED_ROWS);
 }
