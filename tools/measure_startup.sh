@@ -9,7 +9,13 @@
 # warm-up run of each program; within a pair the order of the two programs
 # alternates, so drifting load meets both alike. Cases: the editor on a full
 # database (4000 programs, 1500 transponders, 9 x 200 favourites) and the
-# editor without a database, each against the bare frame. Reported per case:
+# editor without a database, each against the bare frame, both programs
+# started as a user starts them; then the full database once more with
+# GDK_GL=disable given to both. The editor asks GTK itself not to probe
+# OpenGL at the start (the bare frame does not, and on a machine whose GL is
+# a software renderer that probe alone takes longer than the rest of either
+# start), so the last case sets the editor's own work against a frame that
+# skips the probe too. Reported per case:
 # the medians of the two programs' times and the median of the per-pair
 # ratios editor / bare frame. The load average is shown before and after,
 # since the machine may be shared. DISPLAY_BASE (default 97) is the first X
@@ -30,6 +36,8 @@ if [ "$PAIRS" -lt 15 ]; then
   echo "PAIRS must be at least 15" >&2
   exit 2
 fi
+# The first cases start both programs as a user with no GDK_GL of their own.
+unset GDK_GL
 EDITOR="$BUILD/ui/kvx7300edit"
 BARE="$BUILD/ui/bare_wx_frame"
 WATCH="$BUILD/tools/map_watch"
@@ -66,11 +74,13 @@ export HOME="$WORK" XDG_DATA_HOME="$WORK/share" XDG_CONFIG_HOME="$WORK/config" X
 cd "$WORK"
 fc-cache >/dev/null 2>&1 || true
 
-# run_once TITLE PROGRAM [ARGS...]: milliseconds to the map of the window.
+# run_once TITLE PROGRAM [ARGS...]: milliseconds to the map of the window,
+# with CASE_ENV (NAME=VALUE words) added to the environment.
+CASE_ENV=()
 run_once() {
   local title=$1
   shift
-  "${PRIORITY[@]}" "$WATCH" --title "$title" --close -- "$@"
+  env "${CASE_ENV[@]}" "${PRIORITY[@]}" "$WATCH" --title "$title" --close -- "$@"
 }
 
 BARE_TITLE="bare frame"
@@ -109,4 +119,6 @@ echo "priority: ${PRIORITY[*]:-as started}"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 measure_case "full database" "full.qcf - Orvel Edit" "$WORK/full.qcf"
 measure_case "no database" "Untitled - Orvel Edit"
+CASE_ENV=(GDK_GL=disable)
+measure_case "full, no GL probe" "full.qcf - Orvel Edit" "$WORK/full.qcf"
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The editor's own executable driven through the X server as a user drives
-# it: started on a database from the command line, Ctrl+S writes the
-# database, and File > Exit from the keyboard ends the program.
+# it: started on a database from the command line, it shows its window
+# without having loaded a GL driver, Ctrl+S writes the database, and
+# File > Exit from the keyboard ends the program.
 # Usage: real_program_test.sh KVX7300EDIT MAKE_SAMPLE_DB (under xvfb-run).
 set -euo pipefail
 EDITOR=$1
@@ -20,10 +21,16 @@ fail() {
 
 "$MAKE_DB" "$WORK/db.qcf" >/dev/null
 cd "$WORK"
-HOME="$WORK" XDG_DATA_HOME="$WORK/share" "$EDITOR" "$WORK/db.qcf" &
+# Started as a user starts it, with no GDK_GL of their own.
+env -u GDK_GL HOME="$WORK" XDG_DATA_HOME="$WORK/share" "$EDITOR" "$WORK/db.qcf" &
 APP=$!
 window=$(timeout 20 xdotool search --sync --name '^db\.qcf - Orvel Edit$' | head -n 1) ||
   fail "no window titled 'db.qcf - Orvel Edit'"
+
+# GTK was asked not to probe OpenGL, so no GL driver came into the process.
+if grep -qE 'libGLX_mesa|_dri\.so' "/proc/$APP/maps"; then
+  fail "a GL driver was loaded: $(grep -oE '[^/ ]*(libGLX_mesa|_dri\.so)[^ ]*' "/proc/$APP/maps" | sort -u | tr '\n' ' ')"
+fi
 
 # Over the window the keys reach it (no window manager runs here).
 eval "$(xdotool getwindowgeometry --shell "$window")"
