@@ -7,19 +7,25 @@
 #
 # PAIRS (default 21, at least 15) alternating pairs per case, after one
 # warm-up run of each program; within a pair the order of the two programs
-# alternates, so drifting load meets both alike. Cases: the editor on a full
-# database (4000 programs, 1500 transponders, 9 x 200 favourites) and the
-# editor without a database, each against the bare frame, both programs
-# started as a user starts them; then the full database once more with
-# GDK_GL=disable given to both. The editor asks GTK itself not to probe
-# OpenGL at the start (the bare frame does not, and on a machine whose GL is
-# a software renderer that probe alone takes longer than the rest of either
-# start), so the last case sets the editor's own work against a frame that
-# skips the probe too. Reported per case:
-# the medians of the two programs' times and the median of the per-pair
-# ratios editor / bare frame. The load average is shown before and after,
-# since the machine may be shared. DISPLAY_BASE (default 97) is the first X
-# display number tried.
+# alternates, so drifting load meets both alike. Cases, the editor against a
+# yardstick (build/ui/bare_wx_frame):
+#   full database       the editor on a full database (4000 programs, 1500
+#                       transponders, 9 x 200 favourites) against the bare
+#                       frame, both started as a user starts them;
+#   no database         the same without a database;
+#   full, no GL probe   the full database again with GDK_GL=disable given to
+#                       both. The editor asks GTK itself not to probe OpenGL
+#                       at the start; the bare frame does not, and where GL is
+#                       a software renderer that probe alone takes longer
+#                       than the rest of either start. This case compares
+#                       the two starts alike;
+#   full, own work      as the last, against the frame holding the editor's
+#                       controls, empty (bare_wx_frame --controls): what the
+#                       editor's own code and its database add to them.
+# Reported per case: the medians of the two programs' times and the median
+# of the per-pair ratios editor / yardstick. The load average is shown before
+# and after, since the machine may be shared. DISPLAY_BASE (default 97) is
+# the first X display number tried.
 #
 # On a machine busy with other work, waiting for a processor swamps what is
 # measured; where allowed (root), the X server and both programs therefore
@@ -84,33 +90,37 @@ run_once() {
 }
 
 BARE_TITLE="bare frame"
+# The yardstick of the next cases: REF_ARGS, started with the title
+# BARE_TITLE, and its name in the report.
+REF_ARGS=("$BARE_TITLE")
+REF_NAME="bare wx frame"
 measure_case() {
   local name=$1 title=$2
   shift 2
   local editor bare
   # Warm-up: the first runs fill the caches and write the association files.
   run_once "$title" "$EDITOR" "$@" >/dev/null
-  run_once "$BARE_TITLE" "$BARE" "$BARE_TITLE" >/dev/null
+  run_once "$BARE_TITLE" "$BARE" "${REF_ARGS[@]}" >/dev/null
   : >"$WORK/$name.times"
   for pair in $(seq "$PAIRS"); do
     if [ $((pair % 2)) -eq 1 ]; then
       editor=$(run_once "$title" "$EDITOR" "$@")
-      bare=$(run_once "$BARE_TITLE" "$BARE" "$BARE_TITLE")
+      bare=$(run_once "$BARE_TITLE" "$BARE" "${REF_ARGS[@]}")
     else
-      bare=$(run_once "$BARE_TITLE" "$BARE" "$BARE_TITLE")
+      bare=$(run_once "$BARE_TITLE" "$BARE" "${REF_ARGS[@]}")
       editor=$(run_once "$title" "$EDITOR" "$@")
     fi
     echo "$editor $bare" >>"$WORK/$name.times"
   done
-  awk -v name="$name" -v pairs="$PAIRS" '
+  awk -v name="$name" -v ref="$REF_NAME" -v pairs="$PAIRS" '
     function median(a, n,    i, j, t) {
       for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
       return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
     }
     { e[NR] = $1; b[NR] = $2; r[NR] = $1 / $2 }
     END {
-      printf "%-22s editor %7.1f ms, bare wx frame %7.1f ms, per-pair ratio %.3f (median of %d pairs)\n",
-        name, median(e, NR), median(b, NR), median(r, NR), pairs
+      printf "%-18s editor %6.1f ms, %-16s %6.1f ms, per-pair ratio %.3f (median of %d pairs)\n",
+        name, median(e, NR), ref, median(b, NR), median(r, NR), pairs
     }' "$WORK/$name.times"
   if [ -n "${VERBOSE:-}" ]; then cat "$WORK/$name.times"; fi
 }
@@ -121,4 +131,7 @@ measure_case "full database" "full.qcf - Orvel Edit" "$WORK/full.qcf"
 measure_case "no database" "Untitled - Orvel Edit"
 CASE_ENV=(GDK_GL=disable)
 measure_case "full, no GL probe" "full.qcf - Orvel Edit" "$WORK/full.qcf"
+REF_ARGS=(--controls "$BARE_TITLE")
+REF_NAME="controls frame"
+measure_case "full, own work" "full.qcf - Orvel Edit" "$WORK/full.qcf"
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
