@@ -241,9 +241,9 @@ void LeftView::MenuRequest(const wxTreeItemId& item, bool from_mouse, const wxPo
 void LeftView::ShowTransponderMenu(const wxPoint& pos) {
   if ((g_viewFilter & VF_PROGRAMS) == 0) return;
   wxMenu menu;
-  menu.Append(ID_TR_ADD, "Add", CommandTexts(ID_TR_ADD).prompt);
-  menu.Append(ID_TR_EDIT, "Edit", CommandTexts(ID_TR_EDIT).prompt);
-  menu.Append(ID_TR_DELETE, "Delete", CommandTexts(ID_TR_DELETE).prompt);
+  AppendCommand(menu, ID_TR_ADD, "Add");
+  AppendCommand(menu, ID_TR_EDIT, "Edit");
+  AppendCommand(menu, ID_TR_DELETE, "Delete");
   ShowContextMenu(tree_, menu, pos);
 }
 

@@ -142,34 +142,31 @@ MainFrame::~MainFrame() {
 }
 
 wxMenuBar* MainFrame::BuildMenuBar() {
-  auto item = [](wxMenu* menu, int id, const char* label, wxItemKind kind = wxITEM_NORMAL) {
-    menu->Append(id, label, wxString::FromUTF8(CommandTexts(id).prompt), kind);
-  };
   file_menu_ = new wxMenu;
-  item(file_menu_, ID_FILE_OPEN, "&Open...\tCtrl+O");
-  item(file_menu_, ID_FILE_SAVE, "&Save\tCtrl+S");
-  item(file_menu_, ID_FILE_SAVE_AS, "Save &As...");
+  AppendCommand(*file_menu_, ID_FILE_OPEN, "&Open...\tCtrl+O");
+  AppendCommand(*file_menu_, ID_FILE_SAVE, "&Save\tCtrl+S");
+  AppendCommand(*file_menu_, ID_FILE_SAVE_AS, "Save &As...");
   file_menu_->AppendSeparator();
   file_menu_->AppendSeparator();
-  item(file_menu_, ID_APP_EXIT, "E&xit");
+  AppendCommand(*file_menu_, ID_APP_EXIT, "E&xit");
 
   auto* edit = new wxMenu;
-  item(edit, ID_EDIT_CUT, "Cu&t\tCtrl+X");
-  item(edit, ID_EDIT_COPY, "&Copy\tCtrl+C");
-  item(edit, ID_EDIT_PASTE, "&Paste\tCtrl+V");
-  item(edit, ID_EDIT_DELETE, "Delete\tDel");
+  AppendCommand(*edit, ID_EDIT_CUT, "Cu&t\tCtrl+X");
+  AppendCommand(*edit, ID_EDIT_COPY, "&Copy\tCtrl+C");
+  AppendCommand(*edit, ID_EDIT_PASTE, "&Paste\tCtrl+V");
+  AppendCommand(*edit, ID_EDIT_DELETE, "Delete\tDel");
 
   auto* view = new wxMenu;
-  item(view, ID_VIEW_TOOLBAR, "&Toolbar", wxITEM_CHECK);
-  item(view, ID_VIEW_STATUS_BAR, "&Status Bar", wxITEM_CHECK);
+  AppendCommand(*view, ID_VIEW_TOOLBAR, "&Toolbar", wxITEM_CHECK);
+  AppendCommand(*view, ID_VIEW_STATUS_BAR, "&Status Bar", wxITEM_CHECK);
 
   auto* settings = new wxMenu;
-  item(settings, ID_PORT, "Port");
-  item(settings, ID_OPTIONS, "Options");
+  AppendCommand(*settings, ID_PORT, "Port");
+  AppendCommand(*settings, ID_OPTIONS, "Options");
 
   auto* help = new wxMenu;
-  item(help, ID_APP_ABOUT, "&About Application...");
-  item(help, ID_ABOUT_DATABASE, "About Database");
+  AppendCommand(*help, ID_APP_ABOUT, "&About Application...");
+  AppendCommand(*help, ID_ABOUT_DATABASE, "About Database");
 
   auto* bar = new wxMenuBar;
   bar->Append(file_menu_, "&File");

@@ -5,6 +5,14 @@
 #include <wx/menu.h>
 #include <wx/window.h>
 
+#include "ui_logic/strings.h"
+
+// Appends the command's item to menu with its status-bar prompt, shown while
+// the item is highlighted.
+inline void AppendCommand(wxMenu& menu, int id, const char* label, wxItemKind kind = wxITEM_NORMAL) {
+  menu.Append(id, label, wxString::FromUTF8(CommandTexts(id).prompt), kind);
+}
+
 // What both panes of the main window share as views of the one document.
 class ViewBase : public wxView {
  public:

@@ -101,23 +101,19 @@ void ZelmorixView::ShowListContextMenu(const wxPoint& screen) {
   if ((g_viewFilter & VF_PROGRAMS) == 0) return;
   // The menu's commands are carried out before the menu call returns.
   m_ptContext = remembered;
-  // Each item carries its status-bar prompt, shown while it is highlighted.
-  auto item = [](wxMenu& to, int id, const char* label, wxItemKind kind = wxITEM_NORMAL) {
-    to.Append(id, label, wxString::FromUTF8(CommandTexts(id).prompt), kind);
-  };
   wxMenu menu;
-  item(menu, ID_CH_EDIT, "Edit");
-  item(menu, ID_CH_ADD, "Add");
+  AppendCommand(menu, ID_CH_EDIT, "Edit");
+  AppendCommand(menu, ID_CH_ADD, "Add");
   menu.AppendSeparator();
-  item(menu, ID_EDIT_CUT, "Cut");
-  item(menu, ID_EDIT_COPY, "Copy");
-  item(menu, ID_EDIT_PASTE, "Paste");
-  item(menu, ID_EDIT_DELETE, "Delete");
+  AppendCommand(menu, ID_EDIT_CUT, "Cut");
+  AppendCommand(menu, ID_EDIT_COPY, "Copy");
+  AppendCommand(menu, ID_EDIT_PASTE, "Paste");
+  AppendCommand(menu, ID_EDIT_DELETE, "Delete");
   menu.AppendSeparator();
   auto* view = new wxMenu;
-  item(*view, ID_LIST_TV_RADIO, "T&V / Radio", wxITEM_CHECK);
-  item(*view, ID_LIST_TV, "&TV", wxITEM_CHECK);
-  item(*view, ID_LIST_RADIO, "&Radio", wxITEM_CHECK);
+  AppendCommand(*view, ID_LIST_TV_RADIO, "T&V / Radio", wxITEM_CHECK);
+  AppendCommand(*view, ID_LIST_TV, "&TV", wxITEM_CHECK);
+  AppendCommand(*view, ID_LIST_RADIO, "&Radio", wxITEM_CHECK);
   for (int id : {ID_LIST_TV_RADIO, ID_LIST_TV, ID_LIST_RADIO}) view->Check(id, (g_viewFilter & ListModeBit(id)) != 0);
   menu.AppendSubMenu(view, "View");
   ShowContextMenu(rows_window(), menu, shown_at);

@@ -198,6 +198,17 @@ BuildContext::TransponderTexts ReadTransponder(std::uint32_t ts_index, BuildCont
   return texts;
 }
 
+// The texts of table row index as read: from the build's cache, read into it
+// at the first use; an index beyond the cache is read into scratch each time.
+template <class Texts, class Read>
+const Texts& ReadOnce(std::vector<std::optional<Texts>>& cache, std::uint32_t index, Texts& scratch,
+                      Read read) {
+  if (index >= cache.size()) return scratch = read();
+  std::optional<Texts>& slot = cache[index];
+  if (!slot) slot = read();
+  return *slot;
+}
+
 // Fills the ten texts of item, whose key is still the shown position. A
 // failed read stops the filling; the texts not reached stay empty.
 void FormatItemTexts(ChannelListItem& item, BuildContext& ctx) {
@@ -223,29 +234,16 @@ void FormatItemTexts(ChannelListItem& item, BuildContext& ctx) {
   item.text.Set(COL_STATUS, status);
 
   const std::uint32_t provider_index = prog.slot[db::program_slot::provider_index];
-  BuildContext::ProviderTexts read_now;
-  const BuildContext::ProviderTexts* provider = &read_now;
-  if (provider_index < ctx.providers.size()) {
-    std::optional<BuildContext::ProviderTexts>& slot = ctx.providers[provider_index];
-    if (!slot) slot = ReadProvider(provider_index);
-    provider = &*slot;
-  } else {
-    read_now = ReadProvider(provider_index);
-  }
-  if (ctx.Check(db::TBL_PROVIDER, provider->result)) return;
-  item.text.Set(COL_PROVIDER, provider->name);
+  BuildContext::ProviderTexts provider_scratch;
+  const BuildContext::ProviderTexts& provider = ReadOnce(
+      ctx.providers, provider_index, provider_scratch, [&] { return ReadProvider(provider_index); });
+  if (ctx.Check(db::TBL_PROVIDER, provider.result)) return;
+  item.text.Set(COL_PROVIDER, provider.name);
 
   const std::uint32_t ts_index = prog.slot[db::program_slot::ts_index];
-  BuildContext::TransponderTexts read_ts_now;
-  const BuildContext::TransponderTexts* ts = &read_ts_now;
-  if (ts_index < ctx.transponders.size()) {
-    std::optional<BuildContext::TransponderTexts>& slot = ctx.transponders[ts_index];
-    if (!slot) slot = ReadTransponder(ts_index, ctx);
-    ts = &*slot;
-  } else {
-    read_ts_now = ReadTransponder(ts_index, ctx);
-  }
-  const BuildContext::TransponderTexts& t = *ts;
+  BuildContext::TransponderTexts ts_scratch;
+  const BuildContext::TransponderTexts& t =
+      ReadOnce(ctx.transponders, ts_index, ts_scratch, [&] { return ReadTransponder(ts_index, ctx); });
   if (ctx.Check(db::TBL_TS, t.result)) return;
   item.text.Set(COL_FREQUENCY, t.frequency);
   item.text.Set(COL_SYMBOL_RATE, t.symbol_rate);
