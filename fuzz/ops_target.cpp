@@ -709,8 +709,6 @@ class Session {
       std::sort(was.begin(), was.end());
       std::sort(now.begin(), now.end());
       if (now != was) Fail("a move in a list lost or changed an entry");
-      lists[k].clear();
-      for (std::size_t j = 0; j < b.fav_count(k); ++j) lists[k].push_back(b.fav_entry(k, j));
       const auto offset = static_cast<std::size_t>(b.fav(k) - b.data());
       std::memcpy(g_before.data() + offset, b.fav(k), db::st_fav::size);
       if (!SameBytes(b, g_before)) Fail("a move in a list changed more than that list");

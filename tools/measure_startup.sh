@@ -53,7 +53,9 @@ done
 
 NICE=${NICE:--15}
 PRIORITY=()
-if [ "$NICE" != 0 ] && nice -n "$NICE" true 2>/dev/null && [ "$(nice -n "$NICE" nice)" -lt "$(nice)" ]; then
+# Raised only where the raise takes effect (nice itself warns and goes on
+# at the old priority otherwise).
+if [ "$NICE" != 0 ] && [ "$(nice -n "$NICE" nice 2>/dev/null)" -lt "$(nice)" ]; then
   PRIORITY=(nice -n "$NICE")
 fi
 

@@ -72,7 +72,7 @@ TEST_F(DownloadTest, EveryVersionArrivesWholeAndBecomesActive) {
   std::uint32_t seed = 10;
   for (std::uint32_t version : kVersions) {
     SCOPED_TRACE(std::to_string(version));
-    HoldSavedSmallDatabase();
+    ASSERT_NO_FATAL_FAILURE(HoldSavedSmallDatabase());
     const DatabaseSnapshot before = TakeSnapshot();
     sim::DownloadSide side;
     fixture::BlockBuilder builder = fixture::full_database(version, seed++);

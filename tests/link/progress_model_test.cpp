@@ -42,6 +42,7 @@ struct CodeCase {
 };
 
 const char* const kWait = "Please wait";
+const char* const kWaiting = "Waiting for answer from Set Top Box";
 
 const CodeCase kCodeCases[] = {
     {0, 0, nullptr, "", "", "", 0, nullptr, 0, kOpen},
@@ -132,18 +133,28 @@ class DrawnAtBox : public platform::MessagePresenter {
   platform::MessagePresenter* previous_;
 };
 
+// A dialog whose window draws the fields when told to, with the presenter
+// above watching its boxes. Members in this order: the dialog goes first,
+// then the presenter is put back.
+struct DrawingDialog {
+  DrawingDialog() {
+    dialog.SetType(ProgressModel::kDownloadTitleOnly);
+    dialog.SetShowFields([this] { drawn = dialog.fields(); });
+  }
+  ProgressModel::Fields drawn;
+  DrawnAtBox boxes{drawn};
+  ProgressModel dialog;
+};
+
 TEST(ProgressModelTest, EveryBoxStandsInFrontOfTheTextsOfItsOwnCode) {
   // Each code arrives in one batch behind "Waiting for answer from Set Top
   // Box" (code 4), as a worker's codes reach the window.
-  const char* const kWaiting = "Waiting for answer from Set Top Box";
   for (const CodeCase& c : kCodeCases) {
     if (c.box == nullptr) continue;
     SCOPED_TRACE("code " + std::to_string(c.code));
-    ProgressModel::Fields drawn;
-    DrawnAtBox boxes(drawn);
-    ProgressModel dialog;
-    dialog.SetType(ProgressModel::kDownloadTitleOnly);
-    dialog.SetShowFields([&] { drawn = dialog.fields(); });
+    DrawingDialog d;
+    ProgressModel& dialog = d.dialog;
+    const DrawnAtBox& boxes = d.boxes;
     ASSERT_TRUE(dialog.OnInitDialog());
     dialog.PostStatus(kStatusWaiting, 0);
     dialog.PostStatus(c.code, c.value);
@@ -160,11 +171,9 @@ TEST(ProgressModelTest, EveryBoxStandsInFrontOfTheTextsOfItsOwnCode) {
 }
 
 TEST(ProgressModelTest, TheVersionRefusalShowsWaitingThenSendingIncompleteBehindItsBoxes) {
-  ProgressModel::Fields drawn;
-  DrawnAtBox boxes(drawn);
-  ProgressModel dialog;
-  dialog.SetType(ProgressModel::kDownloadTitleOnly);
-  dialog.SetShowFields([&] { drawn = dialog.fields(); });
+  DrawingDialog d;
+  ProgressModel& dialog = d.dialog;
+  const DrawnAtBox& boxes = d.boxes;
   ASSERT_TRUE(dialog.OnInitDialog());
   // The upload's codes and its own box, all queued before the window wakes.
   dialog.PostStatus(kStatusOpeningPort, 1);
@@ -173,7 +182,7 @@ TEST(ProgressModelTest, TheVersionRefusalShowsWaitingThenSendingIncompleteBehind
   dialog.PostStatus(kStatusUploadIncomplete, 0);
   dialog.ProcessPending();
   ASSERT_EQ(boxes.texts, (std::vector<std::string>{"Different database version in box.", "Upload incomplete"}));
-  EXPECT_EQ(boxes.behind[0].status, "Waiting for answer from Set Top Box");
+  EXPECT_EQ(boxes.behind[0].status, kWaiting);
   EXPECT_EQ(boxes.behind[1].status, "Sending incomplete");
   EXPECT_EQ(dialog.result(), IDCANCEL);
 }

@@ -286,15 +286,7 @@ TEST_F(ChannelEditInput, EnterOnARowLetsTheUserTypeTheNewNameAtOnce) {
     u.Key("ctrl+s");
     u.WaitFor([this] { return !f_.doc()->IsModified(); }, "the save");
   });
-  CStbDatabase saved;
-  ASSERT_EQ(saved.Load(path), 0);
-  std::vector<std::string> names;
-  for (std::uint32_t p = 0; p < 5; ++p) {
-    db::table_record rec;
-    ASSERT_EQ(saved.GetRecord(db::TBL_PROGRAM, p, rec), 0);
-    names.push_back(rec.name);
-  }
-  EXPECT_EQ(names, (Rows{"Channel One", "\x05Zwei", "Neue Drei", "Radio A", "Radio B"}));
+  EXPECT_EQ(ui_test::SavedProgramNames(path), (Rows{"Channel One", "\x05Zwei", "Neue Drei", "Radio A", "Radio B"}));
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
 }
 

@@ -76,6 +76,18 @@ class ListCommandsInput : public ::testing::Test {
   bool Modified(User& u) {
     return u.OnUi([this] { return f_.doc()->IsModified(); });
   }
+  // A menu item and the status-bar prompt it shows while highlighted.
+  struct PromptCase {
+    const char* item;
+    const char* prompt;
+  };
+  // Highlights each item of the open menu in turn and waits for its prompt.
+  void ExpectPrompts(User& u, const std::vector<PromptCase>& cases) {
+    for (const PromptCase& c : cases) {
+      u.HoverPopupItem(c.item);
+      u.WaitFor([&] { return Prompt(u) == c.prompt; }, std::string("the prompt of ") + c.item);
+    }
+  }
   // A click on one row and a Shift+click on the other.
   void SelectWithShift(User& u, int from, int to) {
     u.ClickListRow(list_, from);
@@ -109,33 +121,21 @@ fixture::BlockBuilder LongList() {
 
 TEST_F(ListCommandsInput, EachContextMenuItemShowsItsPromptWhileHighlighted) {
   Start(ui_test::SmallDatabase());
-  struct Case {
-    const char* item;
-    const char* prompt;
-  };
-  const Case main_items[] = {
-      {"Edit", "Edit selected program."},
-      {"Add", "Add program."},
-      {"Cut", "Cut the selection and put it on the Clipboard"},
-      {"Delete", "Delete selected Item"},
-  };
-  const Case view_items[] = {
-      {"TV / Radio", "Show TV & radio programs."},
-      {"TV", "Show TV programs only."},
-      {"Radio", "Show radio programs only."},
-  };
   RunAsUser([&](User& u) {
     u.ClickListRow(list_, 1, 3);
     u.WaitFor([&] { return !u.PopupItems().empty(); }, "the context menu");
-    for (const Case& c : main_items) {
-      u.HoverPopupItem(c.item);
-      u.WaitFor([&] { return Prompt(u) == c.prompt; }, std::string("the prompt of ") + c.item);
-    }
+    ExpectPrompts(u, {
+                         {"Edit", "Edit selected program."},
+                         {"Add", "Add program."},
+                         {"Cut", "Cut the selection and put it on the Clipboard"},
+                         {"Delete", "Delete selected Item"},
+                     });
     u.HoverPopupItem("View");
-    for (const Case& c : view_items) {
-      u.HoverPopupItem(c.item);
-      u.WaitFor([&] { return Prompt(u) == c.prompt; }, std::string("the prompt of ") + c.item);
-    }
+    ExpectPrompts(u, {
+                         {"TV / Radio", "Show TV & radio programs."},
+                         {"TV", "Show TV programs only."},
+                         {"Radio", "Show radio programs only."},
+                     });
     u.Key("Escape");
     u.Key("Escape");
     u.WaitFor([&] { return u.PopupItems().empty(); }, "the menu closed");
@@ -146,22 +146,14 @@ TEST_F(ListCommandsInput, EachContextMenuItemShowsItsPromptWhileHighlighted) {
 
 TEST_F(ListCommandsInput, TheTreesTransponderMenuShowsItsPromptsTheSameWay) {
   Start(ui_test::SmallDatabase());
-  struct Case {
-    const char* item;
-    const char* prompt;
-  };
-  const Case items[] = {
-      {"Add", "Add transponder."},
-      {"Edit", "Edit selected transponder."},
-      {"Delete", "Delete selected transponder."},
-  };
   RunAsUser([&](User& u) {
     u.ClickTreeItem(f_.frame()->left_view()->tree(), {"Satellites", "Astra", "10744"}, 3);
     u.WaitFor([&] { return !u.PopupItems().empty(); }, "the transponder menu");
-    for (const Case& c : items) {
-      u.HoverPopupItem(c.item);
-      u.WaitFor([&] { return Prompt(u) == c.prompt; }, std::string("the prompt of ") + c.item);
-    }
+    ExpectPrompts(u, {
+                         {"Add", "Add transponder."},
+                         {"Edit", "Edit selected transponder."},
+                         {"Delete", "Delete selected transponder."},
+                     });
     u.Key("Escape");
     u.WaitFor([&] { return u.PopupItems().empty(); }, "the menu closed");
     u.WaitFor([&] { return Prompt(u) == "Ready"; }, "the idle text back");

@@ -166,21 +166,10 @@ DbPicture PictureOf(const CStbDatabase& db) {
                         static_cast<int>(rec.slot[db::program_slot::ts_index]));
   }
   for (int k = 0; k < kFavLists; ++k) {
-    std::uint32_t ftv = 0, fradio = 0;
+    std::uint32_t ftv = 0;
     db.GetParam(db::PAR_FAV_TV_COUNT + 2 * k, ftv);
-    db.GetParam(db::PAR_FAV_RADIO_COUNT + 2 * k, fradio);
     p.fav_tv[k] = static_cast<int>(ftv);
-    for (std::uint32_t j = 0; j < ftv + fradio; ++j) {
-      db::table_record fav;
-      fav.slot[db::fav_slot::position] = j;
-      db::table_record rec;
-      if (db.GetRecord(db::TBL_FAV, static_cast<std::uint32_t>(k), fav) != 0 ||
-          db.GetRecord(db::TBL_PROGRAM, fav.slot[db::fav_slot::entry], rec) != 0) {
-        p.favs[k].push_back("<unreadable>");
-      } else {
-        p.favs[k].push_back(rec.name);
-      }
-    }
+    p.favs[k] = ui_test::FavouriteNames(db, k);
   }
   return p;
 }
@@ -855,8 +844,7 @@ class RandomWalkInput : public ::testing::Test {
     }
     model_.anchor = model_.current = -1;
     if (!model_.ProgramsListed()) return false;
-    std::vector<User::MenuItemState> items;
-    u.WaitFor([&] { return !(items = u.PopupItems()).empty(); }, "the list's context menu", 8000);
+    u.WaitFor([&u] { return !u.PopupItems().empty(); }, "the list's context menu", 8000);
     u.Settle();
     return true;
   }
@@ -1174,15 +1162,11 @@ namespace {
 // plain click, so Delete would have taken rows the user no longer saw chosen.
 TEST_F(RandomWalkInput, APlainClickAfterACtrlClickThatUnselectedARowSelectsOnlyTheClickedRow) {
   RunAsUser([&](User& u) {
-    const auto gap = [] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); };
-    u.ClickListRow(list_, 0);
-    gap();
-    u.WithKeysDown({"ctrl"}, [&] { u.ClickListRow(list_, 3); });
-    gap();
-    u.WithKeysDown({"ctrl"}, [&] { u.ClickListRow(list_, 3); });
+    LeftClickRow(u, 0);
+    LeftClickRow(u, 3, {"ctrl"});
+    LeftClickRow(u, 3, {"ctrl"});
     EXPECT_EQ(Look(u).drawn, std::vector<int>{0});
-    gap();
-    u.ClickListRow(list_, 5);
+    LeftClickRow(u, 5);
     u.WaitFor([&] { return Look(u).next == std::vector<int>{5}; }, "row 5 alone selected");
     EXPECT_EQ(Look(u).drawn, std::vector<int>{5});
     u.Key("Delete");
@@ -1192,10 +1176,6 @@ TEST_F(RandomWalkInput, APlainClickAfterACtrlClickThatUnselectedARowSelectsOnlyT
     EXPECT_TRUE(Agree(u));
   });
 }
-
-}  // namespace
-
-namespace {
 
 // What the walk with seed 3 ran into: Shift+Insert, bound by the accelerator
 // table alone, pasted under a provider selection, where Paste is disabled.
@@ -1218,20 +1198,13 @@ TEST_F(RandomWalkInput, ShiftInsertUnderAProviderPastesNothing) {
   });
 }
 
-}  // namespace
-
-namespace {
-
 // The same with the right button (the walk with seed 2): the row under a
 // right click outside the selection becomes the whole selection.
 TEST_F(RandomWalkInput, ARightClickAfterACtrlClickThatUnselectedARowSelectsOnlyTheClickedRow) {
   RunAsUser([&](User& u) {
-    const auto gap = [] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); };
-    u.ClickListRow(list_, 1);
-    gap();
-    u.WithKeysDown({"ctrl"}, [&] { u.ClickListRow(list_, 0); });
-    gap();
-    u.WithKeysDown({"ctrl"}, [&] { u.ClickListRow(list_, 0); });
+    LeftClickRow(u, 1);
+    LeftClickRow(u, 0, {"ctrl"});
+    LeftClickRow(u, 0, {"ctrl"});
     EXPECT_EQ(Look(u).drawn, std::vector<int>{1});
     u.ClickListRow(list_, 4, 3);
     u.WaitFor([&u] { return !u.PopupItems().empty(); }, "the context menu");

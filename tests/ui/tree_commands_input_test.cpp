@@ -256,17 +256,19 @@ TEST_F(TreeInput, ADoubleClickOnASatelliteEditsItWithThePredefinedValues) {
   EXPECT_EQ(g_database.FindSatelliteByName("Hotbird 1-5"), 1);
 }
 
+// The tip of Astra's transponder 10744 in the tree's database.
+constexpr const char* kAstra10744Tip =
+    "Freq: 10744, Symb: 22000 kS/s, FEC: 5/6, Pol: Horizontal,\nNet ID: 1, Oryginal Net ID: 1, "
+    "Transport Stream ID: 1";
+
 TEST_F(TreeInput, RestingOnATransponderShowsItsTip) {
-  const std::string tip =
-      "Freq: 10744, Symb: 22000 kS/s, FEC: 5/6, Pol: Horizontal,\nNet ID: 1, Oryginal Net ID: 1, "
-      "Transport Stream ID: 1";
   RunAsUser([&](User& u) {
     // Open the branch, then come to rest on the item from elsewhere.
     u.ClickTreeItem(tree_, {"Satellites", "Astra"});
     const wxPoint item = u.TreeItemPoint(tree_, {"Satellites", "Astra", "10744"});
     u.MoveTo(u.TreeItemPoint(tree_, {"Favs"}));
     u.MoveTo(item);
-    u.WaitFor([&] { return FromWx(tree_->GetToolTipText()) == tip; }, "the transponder's tip");
+    u.WaitFor([&] { return FromWx(tree_->GetToolTipText()) == kAstra10744Tip; }, "the transponder's tip");
     u.MoveTo(u.TreeItemPoint(tree_, {"Providers"}));
     u.WaitFor([&] { return FromWx(tree_->GetToolTipText()) == "List of providers."; }, "the root's tip");
   });
@@ -365,9 +367,6 @@ TEST_F(TreeInput, F2OnATransponderAndASlowClickOnEmptyOpenTheEditFieldAndKeepThe
 }
 
 TEST_F(TreeInput, EveryMoveOverAnItemHidesTheTipAndBelowTheItemsThereIsNone) {
-  const std::string tip =
-      "Freq: 10744, Symb: 22000 kS/s, FEC: 5/6, Pol: Horizontal,\nNet ID: 1, Oryginal Net ID: 1, "
-      "Transport Stream ID: 1";
   RunAsUser([&](User& u) {
     u.ClickTreeItem(tree_, {"Satellites", "Astra"});
     const wxPoint item = u.TreeItemPoint(tree_, {"Satellites", "Astra", "10744"});
@@ -381,7 +380,7 @@ TEST_F(TreeInput, EveryMoveOverAnItemHidesTheTipAndBelowTheItemsThereIsNone) {
     });
     u.MoveTo(u.TreeItemPoint(tree_, {"Favs"}));
     u.MoveTo(item);
-    u.WaitFor([&] { return ShownTip() != nullptr && FromWx(tree_->GetToolTipText()) == tip; }, "the tip shown");
+    u.WaitFor([&] { return ShownTip() != nullptr && FromWx(tree_->GetToolTipText()) == kAstra10744Tip; }, "the tip shown");
 
     int hides = 0;
     GtkWidget* window = u.OnUi([] { return ShownTip(); });
@@ -394,7 +393,7 @@ TEST_F(TreeInput, EveryMoveOverAnItemHidesTheTipAndBelowTheItemsThereIsNone) {
     // the pointer rests.
     u.MoveTo(item + wxPoint(4, 0));
     u.WaitFor([&] { return hides == 1; }, "the tip hidden at the move");
-    u.WaitFor([&] { return ShownTip() != nullptr && FromWx(tree_->GetToolTipText()) == tip; }, "the tip again");
+    u.WaitFor([&] { return ShownTip() != nullptr && FromWx(tree_->GetToolTipText()) == kAstra10744Tip; }, "the tip again");
 
     u.MoveTo(below);
     u.WaitFor([&] { return ShownTip() == nullptr; }, "no tip below the items");

@@ -99,25 +99,29 @@ std::vector<std::string> SavedProgramNames(const std::string& path) {
   return names;
 }
 
-std::vector<std::string> SavedFavouriteNames(const std::string& path, int k) {
-  CStbDatabase saved;
-  if (saved.Load(path) != 0) return {"<not loaded>"};
+std::vector<std::string> FavouriteNames(const CStbDatabase& db, int k) {
   std::uint32_t tv = 0, radio = 0;
-  saved.GetParam(db::PAR_FAV_TV_COUNT + 2 * k, tv);
-  saved.GetParam(db::PAR_FAV_RADIO_COUNT + 2 * k, radio);
+  db.GetParam(db::PAR_FAV_TV_COUNT + 2 * k, tv);
+  db.GetParam(db::PAR_FAV_RADIO_COUNT + 2 * k, radio);
   std::vector<std::string> names;
   for (std::uint32_t p = 0; p < tv + radio; ++p) {
     db::table_record fav;
     fav.slot[db::fav_slot::position] = p;
     db::table_record rec;
-    if (saved.GetRecord(db::TBL_FAV, static_cast<std::uint32_t>(k), fav) != 0 ||
-        saved.GetRecord(db::TBL_PROGRAM, fav.slot[db::fav_slot::entry], rec) != 0) {
+    if (db.GetRecord(db::TBL_FAV, static_cast<std::uint32_t>(k), fav) != 0 ||
+        db.GetRecord(db::TBL_PROGRAM, fav.slot[db::fav_slot::entry], rec) != 0) {
       names.push_back("<unreadable>");
     } else {
       names.push_back(rec.name);
     }
   }
   return names;
+}
+
+std::vector<std::string> SavedFavouriteNames(const std::string& path, int k) {
+  CStbDatabase saved;
+  if (saved.Load(path) != 0) return {"<not loaded>"};
+  return FavouriteNames(saved, k);
 }
 
 }  // namespace ui_test

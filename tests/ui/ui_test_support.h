@@ -14,6 +14,7 @@
 #include "ui/editor_session.h"
 #include "ui/wx_presenters.h"
 
+class CStbDatabase;
 class wxDialog;
 
 namespace ui_test {
@@ -23,6 +24,8 @@ namespace ui_test {
 // when the file does not load, "<unreadable>" for an entry naming no program.
 std::vector<std::string> SavedProgramNames(const std::string& path);
 std::vector<std::string> SavedFavouriteNames(const std::string& path, int k);
+// The names of favourite list k's entries in db, as above.
+std::vector<std::string> FavouriteNames(const CStbDatabase& db, int k);
 
 // Answers the modal dialogs that a test expects (instead of showing them):
 // the function gets each dialog about to be shown and returns the id that
