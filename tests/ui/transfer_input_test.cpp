@@ -269,7 +269,10 @@ TEST_F(TransferInput, AReceiverOfAnotherVersionRefusesTheUploadWithItsStatusBehi
   });
   com1_.Finish();
   ASSERT_EQ(seen.size(), 2u);
+  // Each status was read while its box was still up.
+  EXPECT_EQ(seen[0].box, "Different database version in box.");
   EXPECT_EQ(seen[0].status, "Waiting for answer from Set Top Box");
+  EXPECT_EQ(seen[1].box, "Upload incomplete");
   EXPECT_EQ(seen[1].status, "Sending incomplete");
   EXPECT_EQ(last_.status, "Sending incomplete");
 }
