@@ -136,3 +136,32 @@ TEST_F(TreeTips, TextsByItem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TreeRename, TypedCharactersAreStoredInTheCodePageOrRefusedKeepingTheName) {
+  fixture::BlockBuilder b = ui_test::SmallDatabase();
+  b.add_provider("\x80uro \x81\x8A");
+  b.add_sat({9, 192, "Caf\xE9 Sat\xFF"});
+  Load(b);
+  const std::vector<std::uint8_t> before = Block();
+  std::string stored = "none";
+  // The label comes back as the window showed it: nothing to write.
+  EXPECT_EQ(RenameTreeItem({"\x80uro \x81\x8A", "Providers", ""}, "\u20ACuro \u0081\u0160", stored),
+            RenameResult::kUnchanged);
+  EXPECT_EQ(RenameTreeItem({"Caf\xE9 Sat\xFF", "Satellites", ""}, "Caf\u00E9 Sat\u00FF", stored),
+            RenameResult::kUnchanged);
+  for (const char* parent : {"Providers", "Satellites"}) {
+    const char* name = std::string(parent) == "Providers" ? "Nord" : "Astra";
+    EXPECT_EQ(RenameTreeItem({name, parent, ""}, "TVP \u0141\u00F3d\u017A", stored), RenameResult::kRefused)
+        << parent;
+  }
+  EXPECT_EQ(stored, "none");
+  EXPECT_EQ(Block(), before);
+  EXPECT_EQ(Texts(), (std::vector<std::string>(2, "The receiver cannot store these characters: \u0141 \u017A")));
+  EXPECT_EQ(RenameTreeItem({"Nord", "Providers", ""}, "Caf\u00E9 \u20AC", stored), RenameResult::kRenamed);
+  EXPECT_EQ(stored, "Caf\xE9 \x80");
+  EXPECT_EQ(g_database.FindProviderByName(db::TBL_PROVIDER, 0, "Caf\xE9 \x80"), 0);
+}
+
+}  // namespace
