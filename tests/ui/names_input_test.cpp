@@ -198,7 +198,7 @@ TEST_F(NamesInput, NamesShowTheirCharactersAndOksThatChangeNothingLeaveTheFileBy
     RenameInTree(u, {"Satellites", kSat1}, nullptr);
     EXPECT_EQ(Children(u, "Providers"), (Texts{kProvider0, "Nord", kProvider2}));
     EXPECT_EQ(Children(u, "Satellites"), (Texts{kSat0, kSat1}));
-    EXPECT_EQ(Column(u, COL_SATELLITE), (Texts{kSat0, kSat0, kSat1, kSat0}));
+    EXPECT_EQ(Column(u, COL_SATELLITE), (Texts{kSat1})) << "the list follows the satellite by its name";
 
     EXPECT_TRUE(u.OnUi([&] { return f_.doc()->IsModified(); })) << "the dialogs' OKs wrote their rows";
     Save(u);
@@ -243,6 +243,7 @@ TEST_F(NamesInput, CharactersTheCodePageCannotHoldAreRefusedAndNothingIsStored) 
     RenameInTree(u, {"Satellites", kSat1}, kPolish);
     EXPECT_EQ(Children(u, "Providers"), (Texts{kProvider0, "Nord", kProvider2}));
     EXPECT_EQ(Children(u, "Satellites"), (Texts{kSat0, kSat1}));
+    u.ClickTreeItem(tree_, {"Satellites"});
     EXPECT_EQ(Column(u, COL_NAME), (Texts{kProgram0, kProgram1, "Drei", kRadio}));
     EXPECT_EQ(Column(u, COL_PROVIDER), (Texts{kProvider0, "Nord", kProvider2, "Nord"}));
     u.Key("ctrl+s");
