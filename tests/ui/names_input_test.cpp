@@ -10,6 +10,8 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <X11/Xlib.h>
+
 #include <string>
 #include <vector>
 
@@ -67,6 +69,31 @@ constexpr const char* kRadio = "Radio \u00B0";
 constexpr const char* kPolish = "TVP \u0141\u00F3d\u017A";
 constexpr const char* kPolishRefusal = "The receiver cannot store these characters: \u0141 \u017A";
 
+// Gives each of the keysyms a key of its own, as a keyboard layout that has
+// these letters does. xdotool then types them with those keys; without them
+// it maps a spare key for each letter just before pressing it, and GTK may
+// read the press before it has read the new mapping, losing the letter.
+void AddKeysFor(const std::vector<KeySym>& keysyms) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  int min = 0, max = 0, per = 0;
+  XDisplayKeycodes(display, &min, &max);
+  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(min), max - min + 1, &per);
+  std::size_t next = 0;
+  for (int k = max; k >= min && next < keysyms.size(); --k) {
+    bool empty = true;
+    for (int j = 0; j < per; ++j) empty = empty && map[(k - min) * per + j] == NoSymbol;
+    if (!empty) continue;
+    KeySym both[2] = {keysyms[next], keysyms[next]};
+    XChangeKeyboardMapping(display, k, 2, both, 1);
+    ++next;
+  }
+  XFree(map);
+  XSync(display, False);
+  XCloseDisplay(display);
+  EXPECT_EQ(next, keysyms.size()) << "spare keys";
+}
+
 class NamesInput : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,6 +105,7 @@ class NamesInput : public ::testing::Test {
     ASSERT_EQ(db.Save(path_), 0);
     original_ = ui_test::ReadBytes(path_);
     ASSERT_TRUE(f_.Start(path_));
+    AddKeysFor({XStringToKeysym("Lstroke"), XStringToKeysym("oacute"), XStringToKeysym("zacute")});
     tree_ = f_.frame()->left_view()->tree();
     list_ = f_.frame()->GetRightPane()->list();
   }
