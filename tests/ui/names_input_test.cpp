@@ -300,4 +300,39 @@ TEST_F(NamesInput, TheTransponderDeleteQuestionQuotesTheSatellitesNameWhole) {
   });
 }
 
+// File names beyond ASCII: a UTF-8 one ("J\u00E4ger.qcf") shows in the title
+// and the recent-file list and is saved into; one that is not UTF-8 (the
+// Latin-1 byte 0xE4) still opens and is saved into.
+TEST(NamePathsInput, FileNamesBeyondAsciiOpenShowAndSave) {
+  for (const std::string& file : {std::string("J\u00E4ger.qcf"), std::string("J\xE4ger.qcf")}) {
+    SCOPED_TRACE(file);
+    const bool utf8 = file != "J\xE4ger.qcf";
+    ui_test::SessionFixture f;
+    const std::string path = ui_test::WriteDatabase(f.dir.file(file), NamesDatabase());
+    ASSERT_TRUE(f.Start(path));
+    MainFrame* frame = f.frame();
+    wxListCtrl* list = frame->GetRightPane()->list();
+    RunAsUser([&](User& u) {
+      EXPECT_EQ(u.OnUi([&] { return list->GetItemCount(); }), 4);
+      if (utf8) {
+        EXPECT_EQ(u.OnUi([&] { return frame->GetTitle().utf8_string(); }), file + " - Orvel Edit");
+        u.ChooseMenu(frame, "File", "1 " + path);
+      }
+      // An edit, then Ctrl+S into the same file.
+      u.ClickListRow(list, 2);
+      u.Key("Return");
+      u.WaitFor([&] { return u.FindNamed("channel_edit") != nullptr; }, "the channel dialog");
+      u.ClickNamed("name");
+      u.Key("ctrl+a");
+      u.Type("Vier");
+      u.ClickNamed("ok");
+      u.WaitFor([&] { return u.FindNamed("channel_edit") == nullptr; }, "the dialog closed");
+      u.Key("ctrl+s");
+      u.WaitFor([&] { return !f.doc()->IsModified(); }, "the save");
+    });
+    EXPECT_EQ(ui_test::SavedProgramNames(path), (Texts{"\x8Aport \xE9\xFF", "Caf\xE9 \x80\x81", "Vier", "Radio \xB0"}));
+    EXPECT_TRUE(f.messages.boxes.empty());
+  }
+}
+
 }  // namespace
