@@ -196,7 +196,13 @@ void DialogChEdit::OnScpc(wxCommandEvent&) {
 }
 
 void DialogChEdit::OnOK(wxCommandEvent&) {
-  if (model_.Ok(form())) EndModal(wxID_OK);
+  if (model_.Ok(form())) {
+    EndModal(wxID_OK);
+    return;
+  }
+  // A text the code page cannot hold stays as typed, with the keyboard in it.
+  if (model_.refused_field() == ChannelEditModel::Field::name) name_->SetFocus();
+  if (model_.refused_field() == ChannelEditModel::Field::provider) provider_->SetFocus();
 }
 
 ChannelEditResult ShowChannelEditDialog(wxWindow* parent, int programIndex, int mode) {

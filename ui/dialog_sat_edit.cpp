@@ -132,7 +132,12 @@ SatEditForm CDialogSatEdit::form() const {
 }
 
 void CDialogSatEdit::OnOK(wxCommandEvent&) {
-  if (model_.Ok(form())) EndModal(wxID_OK);
+  if (model_.Ok(form())) {
+    EndModal(wxID_OK);
+    return;
+  }
+  // A name the code page cannot hold stays as typed, with the keyboard in it.
+  if (model_.name_refused()) name_->SetFocus();
 }
 
 void CDialogSatEdit::OnDefault(wxCommandEvent&) {

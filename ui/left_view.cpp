@@ -83,7 +83,7 @@ wxTreeItemId LeftView::FindChild(const wxTreeItemId& parent, const std::string& 
   wxTreeItemIdValue cookie;
   for (wxTreeItemId child = tree_->GetFirstChild(parent, cookie); child.IsOk();
        child = tree_->GetNextChild(parent, cookie)) {
-    if (FromWx(tree_->GetItemText(child)) == text) return child;
+    if (NameFromWx(tree_->GetItemText(child)) == text) return child;
   }
   return {};
 }
@@ -96,12 +96,12 @@ TreeItemTexts LeftView::TextsOf(const wxTreeItemId& item) const {
   TreeItemTexts texts;
   if (!item.IsOk()) return texts;
   const wxTreeItemId hidden = tree_->GetRootItem();
-  texts.text = FromWx(tree_->GetItemText(item));
+  texts.text = NameFromWx(tree_->GetItemText(item));
   const wxTreeItemId parent = tree_->GetItemParent(item);
   if (!parent.IsOk() || parent == hidden) return texts;
-  texts.parent = FromWx(tree_->GetItemText(parent));
+  texts.parent = NameFromWx(tree_->GetItemText(parent));
   const wxTreeItemId grandparent = tree_->GetItemParent(parent);
-  if (grandparent.IsOk() && grandparent != hidden) texts.grandparent = FromWx(tree_->GetItemText(grandparent));
+  if (grandparent.IsOk() && grandparent != hidden) texts.grandparent = NameFromWx(tree_->GetItemText(grandparent));
   return texts;
 }
 
@@ -261,7 +261,7 @@ wxTreeItemId LeftView::FindFrequency(const wxTreeItemId& parent, int frequency) 
   wxTreeItemIdValue cookie;
   for (wxTreeItemId child = tree_->GetFirstChild(parent, cookie); child.IsOk();
        child = tree_->GetNextChild(parent, cookie)) {
-    if (db::leading_decimal(FromWx(tree_->GetItemText(child))) == frequency) return child;
+    if (db::leading_decimal(NameFromWx(tree_->GetItemText(child))) == frequency) return child;
   }
   return {};
 }
@@ -271,7 +271,7 @@ wxTreeItemId LeftView::PlaceFrequency(const wxTreeItemId& satellite, int frequen
   wxTreeItemIdValue cookie;
   for (wxTreeItemId child = tree_->GetFirstChild(satellite, cookie); child.IsOk();
        child = tree_->GetNextChild(satellite, cookie)) {
-    children.push_back(FromWx(tree_->GetItemText(child)));
+    children.push_back(NameFromWx(tree_->GetItemText(child)));
   }
   const std::size_t place = FrequencyItemPlace(children, frequency);
   return tree_->InsertItem(satellite, place, wxString::Format("%d", frequency));
@@ -288,7 +288,7 @@ void LeftView::OnEditTransponder(wxCommandEvent&) {
     const wxTreeItemId old_item = FindFrequency(context_parent_, old_frequency);
     if (old_item.IsOk()) tree_->Delete(old_item);
     context_item_ = PlaceFrequency(context_parent_, g_trFrequency);
-    context_text_ = FromWx(tree_->GetItemText(context_item_));
+    context_text_ = NameFromWx(tree_->GetItemText(context_item_));
     tree_->SelectItem(context_item_);
   }
   // Also an edit that keeps the frequency has changed the transponder.
@@ -302,7 +302,7 @@ void LeftView::OnAddTransponder(wxCommandEvent&) {
   if (context_text_ == kEmptySatellite) {
     tree_->Delete(context_item_);
     context_item_ = tree_->InsertItem(context_parent_, 0, wxString::Format("%d", g_trFrequency));
-    context_text_ = FromWx(tree_->GetItemText(context_item_));
+    context_text_ = NameFromWx(tree_->GetItemText(context_item_));
   } else {
     tree_->SelectItem(PlaceFrequency(context_parent_, g_trFrequency));
   }
@@ -331,13 +331,13 @@ void LeftView::OnDeleteTransponder(wxCommandEvent&) {
 // The satellite dialog, renaming in place and the tooltips
 
 void LeftView::RenameItem(const wxTreeItemId& item, const std::string& name) {
-  tree_->SetItemText(item, ToWx(name));
+  tree_->SetItemText(item, NameToWx(name));
   // The list's satellite or provider filter looks the selection up by name.
   if (tree_->GetSelection() == item) g_selItemName = name;
 }
 
 void LeftView::EditSatellite(const wxTreeItemId& item) {
-  const std::string name = FromWx(tree_->GetItemText(item));
+  const std::string name = NameFromWx(tree_->GetItemText(item));
   if (!ShowSatEditDialog(DialogParent(), name)) return;
   if (g_satName != name) RenameItem(item, g_satName);
   MarkChanged();

@@ -22,6 +22,7 @@
 #include "ui_logic/strings.h"
 #include "ui_logic/text_export.h"
 #include "ui_logic/ui_state.h"
+#include "ui_logic/window_text.h"
 #include "ui/wx_presenters.h"
 #include "ui/zelmorix_doc.h"
 #include "ui/zelmorix_view.h"
@@ -380,7 +381,7 @@ void MainFrame::OnConvertToText(wxCommandEvent&) {
   ZelmorixView* view = GetRightPane();
   if (view == nullptr) return;
   if (view->ExportVisibleChannels(*chosen, doc_->file_name()) == kExportCannotCreate) {
-    platform::ShowMessage("Error: Cannot write " + *chosen, platform::MB_ICONEXCLAMATION);
+    platform::ShowMessage("Error: Cannot write " + PathToWindow(*chosen), platform::MB_ICONEXCLAMATION);
   }
 }
 

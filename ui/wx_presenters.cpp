@@ -4,6 +4,8 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include "ui_logic/window_text.h"
+
 long MessageBoxStyle(unsigned type) {
   long style = 0;
   switch (type & 0xF) {
@@ -24,7 +26,7 @@ long MessageBoxStyle(unsigned type) {
 
 int WxMessagePresenter::Show(const std::string& text, unsigned type, unsigned) {
   wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
-  wxMessageDialog dialog(parent, wxString::FromUTF8(text), platform::kAppCaption, MessageBoxStyle(type));
+  wxMessageDialog dialog(parent, ToWx(text), platform::kAppCaption, MessageBoxStyle(type));
   switch (dialog.ShowModal()) {
     case wxID_YES: return platform::IDYES;
     case wxID_NO: return platform::IDNO;
@@ -71,22 +73,27 @@ void WxProfile::SetString(const std::string& section, const std::string& key, co
   config_->Flush();
 }
 
-wxString ToWx(const std::string& bytes) { return wxString(bytes.data(), wxConvISO8859_1, bytes.size()); }
+wxString ToWx(const std::string& text) { return wxString::FromUTF8(ValidWindowText(text)); }
 
-std::string FromWx(const wxString& text) {
-  const wxCharBuffer buf = text.mb_str(wxConvISO8859_1);
-  return std::string(buf.data(), buf.length());
-}
+std::string FromWx(const wxString& text) { return text.utf8_string(); }
+
+wxString NameToWx(const std::string& name) { return ToWx(NameToWindow(name)); }
+
+std::string NameFromWx(const wxString& text) { return NameFromWindow(FromWx(text)).bytes; }
 
 wxString PathToWx(const std::string& path) {
   wxString s(path.data(), *wxConvFileName, path.size());
-  // A name that is not valid in the file-name encoding still round-trips.
-  if (s.empty() && !path.empty()) s = ToWx(path);
+  // A name that is not valid in the file-name encoding still round-trips:
+  // byte for character, as PathFromWx takes it back.
+  if (s.empty() && !path.empty()) s = wxString(path.data(), wxConvISO8859_1, path.size());
   return s;
 }
 
 std::string PathFromWx(const wxString& path) {
   const wxCharBuffer buf = path.mb_str(*wxConvFileName);
-  if (buf.data() == nullptr || (buf.length() == 0 && !path.empty())) return FromWx(path);
+  if (buf.data() == nullptr || (buf.length() == 0 && !path.empty())) {
+    const wxCharBuffer bytes = path.mb_str(wxConvISO8859_1);
+    return std::string(bytes.data(), bytes.length());
+  }
   return std::string(buf.data(), buf.length());
 }

@@ -46,10 +46,15 @@ class WxProfile : public platform::AppProfile {
   wxConfigBase* config_;
 };
 
-// Texts of paths and names: the bytes of the database and of file names as
-// wx strings and back, without loss.
-wxString ToWx(const std::string& bytes);
+// Window text (UTF-8, see ui_logic/window_text.h) as a wx string and back. A
+// text that is not valid UTF-8 shows replacement characters where it is not.
+wxString ToWx(const std::string& text);
 std::string FromWx(const wxString& text);
+// A database name (Windows-1252 bytes) as a wx string and back; for the
+// tree, whose items are names. A character the code page cannot hold is
+// dropped by NameFromWx: read a typed name with FromWx and NameFromWindow.
+wxString NameToWx(const std::string& name);
+std::string NameFromWx(const wxString& text);
 // A file-system path as wx string and back (in the file-name encoding).
 wxString PathToWx(const std::string& path);
 std::string PathFromWx(const wxString& path);

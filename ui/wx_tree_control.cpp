@@ -32,9 +32,9 @@ TreeItem WxTreeControl::Parent(TreeItem item) const {
 
 std::string WxTreeControl::ItemText(TreeItem item) const {
   if (item == kNoTreeItem) return {};
-  return FromWx(tree_->GetItemText(Id(item)));
+  return NameFromWx(tree_->GetItemText(Id(item)));
 }
 
 TreeItem WxTreeControl::AppendChild(TreeItem parent, const std::string& text) {
-  return Handle(tree_->AppendItem(Id(parent), ToWx(text)));
+  return Handle(tree_->AppendItem(Id(parent), NameToWx(text)));
 }

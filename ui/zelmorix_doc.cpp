@@ -16,6 +16,7 @@
 #include "ui_logic/path_names.h"
 #include "ui_logic/strings.h"
 #include "ui_logic/ui_state.h"
+#include "ui_logic/window_text.h"
 #include "ui/view_base.h"
 #include "ui/wx_presenters.h"
 
@@ -70,7 +71,7 @@ void SaveFailed() { ShowMessage("Error: Save failed!", platform::MB_ICONEXCLAMAT
 bool AskOverwrite(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return true;
-  return ShowMessage(path + " already exists.\nDo you want to replace it?",
+  return ShowMessage(PathToWindow(path) + " already exists.\nDo you want to replace it?",
                      platform::MB_YESNO | platform::MB_ICONEXCLAMATION) == platform::IDYES;
 }
 
@@ -113,7 +114,7 @@ void ZelmorixDoc::TakeNames(const std::string& path) {
 
 void ZelmorixDoc::SetDocTitle(const std::string& title) {
   m_shownTitle = title;
-  wxDocument::SetTitle(ToWx(title));
+  wxDocument::SetTitle(PathToWx(title));
   if (on_title_changed) on_title_changed(title);
 }
 
@@ -147,7 +148,7 @@ void ZelmorixDoc::InitialUpdateViews() {
 
 bool ZelmorixDoc::AskSaveBeforeReplace() {
   if (!IsModified()) return true;
-  const int answer = ShowMessage(m_fileName + " not saved!\nSave it now?",
+  const int answer = ShowMessage(PathToWindow(m_fileName) + " not saved!\nSave it now?",
                                  platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION);
   if (answer == platform::IDCANCEL) return false;
   if (answer == platform::IDYES) {
@@ -273,7 +274,7 @@ bool ZelmorixDoc::SaveModified() {
     Modify(false);
     return true;
   }
-  const int answer = ShowMessage("Save changes to: " + m_fileName, platform::MB_YESNOCANCEL);
+  const int answer = ShowMessage("Save changes to: " + PathToWindow(m_fileName), platform::MB_YESNOCANCEL);
   if (answer == platform::IDCANCEL) return false;
   if (answer == platform::IDNO) {
     Modify(false);

@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 #include "ui_logic/channel_rows.h"
 #include "ui_logic/number_text.h"
+#include "ui_logic/window_text.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ ChannelEditForm ChannelEditModel::InitialForm() {
     form.tv = true;
   }
   form.caption = add ? "Add program" : "Edit program";
-  form.name = name_;
+  form.name = NameToWindow(name_);
   form.satellite_pos = satellite_pos_;
   if (!add && provider_list_.RowAt(provider_pos_)) {
     form.provider_pos = provider_pos_;
@@ -212,21 +213,21 @@ ChannelEditForm ChannelEditModel::InitialForm() {
     // A combo without a matching item keeps the selection it had.
     switch (GetTreeContext()) {
       case 1: {
-        const int pos = provider_list_.PositionOfText(g_selItemName);
+        const int pos = provider_list_.PositionOfText(NameToWindow(g_selItemName));
         if (pos >= 0) {
           form.provider_pos = pos;
-          form.provider_text = g_selItemName;
+          form.provider_text = provider_list_.items()[static_cast<std::size_t>(pos)].text;
         }
         break;
       }
       case 2: {
-        const int pos = satellite_list_.PositionOfText(g_selItemName);
+        const int pos = satellite_list_.PositionOfText(NameToWindow(g_selItemName));
         if (pos >= 0) form.satellite_pos = pos;
         OnSelchangeSatellite(form);
         break;
       }
       case 3: {
-        const int pos = satellite_list_.PositionOfText(g_selParentName);
+        const int pos = satellite_list_.PositionOfText(NameToWindow(g_selParentName));
         if (pos >= 0) form.satellite_pos = pos;
         OnSelchangeSatellite(form);
         const int ts = transponder_list_.PositionOfText(g_selItemName);
@@ -254,21 +255,42 @@ void ChannelEditModel::OnScpc(ChannelEditForm& form) {
 bool ChannelEditModel::Ok(const ChannelEditForm& form) {
   db::table_record rec = program_rec_;
   std::uint32_t index = static_cast<std::uint32_t>(program_index_);
+  refused_field_ = Field::none;
 
+  // The name and the provider are typed as window text and stored in the
+  // code page; a character it cannot hold refuses the OK, so that nothing is
+  // stored with a character silently lost.
+  std::string name;
+  if (!StorableName(form.name, name)) {
+    refused_field_ = Field::name;
+    return false;
+  }
   // A name the user did not touch is written back as it was, all 16
   // characters of a full name included. A new one is stored with at most 15
   // bytes (the character-table byte counted), so that byte 15 is the
   // terminator.
-  if (form.name != name_) {
+  if (name != name_) {
     std::string stored;
     if (prefix_ != 0) stored.push_back(static_cast<char>(prefix_));
-    stored += form.name.substr(0, kNameChars - stored.size());
+    stored += name.substr(0, kNameChars - stored.size());
     rec.name = stored.substr(0, stored.find('\0'));
   }
 
-  // A listed provider is found by its whole text; a new one is appended
-  // only once every check below has passed.
-  const std::optional<int> provider_row = provider_list_.RowOfText(form.provider_text);
+  // A listed provider is found by its whole text (a full 16-character name
+  // among them), else by the text cut to what a new provider keeps, so that
+  // a long name typed again finds the provider its first OK appended. A new
+  // one is appended only once every check below has passed.
+  std::optional<int> provider_row = provider_list_.RowOfText(form.provider_text);
+  std::string new_provider;
+  if (!provider_row) {
+    if (!StorableName(form.provider_text, new_provider)) {
+      refused_field_ = Field::provider;
+      return false;
+    }
+    new_provider = new_provider.substr(0, kProviderChars);
+    new_provider = new_provider.substr(0, new_provider.find('\0'));
+    provider_row = provider_list_.RowOfText(NameToWindow(new_provider));
+  }
 
   const std::optional<int> ts_row = transponder_list_.RowAt(form.transponder_pos);
   if (!ts_row) {
@@ -337,8 +359,7 @@ bool ChannelEditModel::Ok(const ChannelEditForm& form) {
     std::uint32_t n = 0;
     if (CheckResult(db::TBL_PROVIDER, g_database.GetParam(db::PAR_PROVIDER_COUNT, n))) return false;
     db::table_record provider;
-    provider.name = form.provider_text.substr(0, kProviderChars);
-    provider.name = provider.name.substr(0, provider.name.find('\0'));
+    provider.name = new_provider;
     if (CheckResult(db::TBL_PROVIDER, g_database.EditRecord(db::TBL_PROVIDER, db::OP_INSERT, n, provider))) {
       return false;
     }

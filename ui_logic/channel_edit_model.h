@@ -18,7 +18,8 @@ enum ChannelEditMode : int {
 
 inline constexpr int kFavouriteChecks = 9;
 
-// The dialog's fields as its controls show them.
+// The dialog's fields as its controls show them, in window text
+// (ui_logic/window_text.h).
 struct ChannelEditForm {
   std::string caption;         // "Edit program" or "Add program"
   std::string name;            // without the leading character-table byte
@@ -73,6 +74,10 @@ class ChannelEditModel {
   bool database_changed() const { return database_changed_; }
   // Whether an OK stored the program.
   bool stored() const { return stored_; }
+  // The field whose text the last OK refused because the code page cannot
+  // hold one of its characters; the dialog puts the keyboard there.
+  enum class Field { none, name, provider };
+  Field refused_field() const { return refused_field_; }
   int mode() const { return mode_; }
   int program_index() const { return program_index_; }
 
@@ -94,11 +99,12 @@ class ChannelEditModel {
 
   int program_index_ = 0;
   int mode_ = CH_EDIT_EDIT;
-  std::string name_;
+  std::string name_;  // the stored name without its character-table byte
   std::uint8_t prefix_ = 0;
   int provider_pos_ = -1, satellite_pos_ = -1, transponder_pos_ = -1;
   db::table_record provider_rec_, transponder_rec_, satellite_rec_, program_rec_;
   ComboItemList satellite_list_, transponder_list_, provider_list_;
   bool database_changed_ = false;
   bool stored_ = false;
+  Field refused_field_ = Field::none;
 };

@@ -11,6 +11,7 @@
 #include "database/table_ids.h"
 #include "database/tree_lists.h"
 #include "platform/message_box.h"
+#include "ui_logic/window_text.h"
 
 const std::array<ChannelColumnInfo, kChannelColumns> kChannelColumnInfo = {{
     {"Ch No", 42},
@@ -169,7 +170,7 @@ BuildContext::ProviderTexts ReadProvider(std::uint32_t provider_index) {
   BuildContext::ProviderTexts texts;
   table_record rec;
   texts.result = g_database.GetRecord(db::TBL_PROVIDER, provider_index, rec);
-  texts.name = std::move(rec.name);
+  texts.name = NameToWindow(rec.name);
   return texts;
 }
 
@@ -194,7 +195,7 @@ BuildContext::TransponderTexts ReadTransponder(std::uint32_t ts_index, BuildCont
   table_record sat;
   texts.sat_result =
       sat_index < 0 ? db::RES_NOT_FOUND : g_database.GetRecord(db::TBL_SAT, static_cast<std::uint32_t>(sat_index), sat);
-  texts.sat_name = std::move(sat.name);
+  texts.sat_name = NameToWindow(sat.name);
   return texts;
 }
 
@@ -223,7 +224,7 @@ void FormatItemTexts(ChannelListItem& item, BuildContext& ctx) {
   const std::string& name = prog.name;
   const bool selector = !name.empty() && static_cast<signed char>(name[0]) >= 1 &&
                         static_cast<signed char>(name[0]) <= 31;
-  item.text.Set(COL_NAME, selector ? name.substr(1) : name);
+  item.text.Set(COL_NAME, NameToWindow(selector ? std::string_view(name).substr(1) : std::string_view(name)));
 
   std::string status = "     ";
   const std::uint32_t flags = prog.slot[db::program_slot::flags];
@@ -322,9 +323,11 @@ std::string MakeShortString(const std::string& text, int width, int offset,
   if (text.empty() || extent(text) + offset <= width) return text;
   static const std::string kMarker = "...";
   const int marker = extent(kMarker);
-  std::size_t keep = text.size() > 1 ? text.size() - 1 : 1;
+  // Cut by characters: a row's texts are window text (UTF-8).
+  const std::size_t length = WindowTextLength(text);
+  std::size_t keep = length > 1 ? length - 1 : 1;
   for (; keep > 1; --keep) {
-    if (extent(text.substr(0, keep)) + offset + marker <= width) break;
+    if (extent(std::string(WindowTextPrefix(text, keep))) + offset + marker <= width) break;
   }
-  return text.substr(0, keep) + kMarker;
+  return std::string(WindowTextPrefix(text, keep)) + kMarker;
 }

@@ -25,7 +25,8 @@ struct ChannelColumnInfo {
 };
 extern const std::array<ChannelColumnInfo, kChannelColumns> kChannelColumnInfo;
 
-// The ten texts of a row, kept one after the other in one string: a full
+// The ten texts of a row, in window text (names converted from the code
+// page, see ui_logic/window_text.h), kept one after the other in one string: a full
 // list holds thousands of rows, and one buffer per row keeps them small and
 // quick to make. A column never set reads as empty.
 class RowTexts {
@@ -63,7 +64,7 @@ bool BuildChannelItems(std::vector<ChannelListItem>& items);
 // returns whether it reported.
 bool CheckResult(int table, int result);
 
-// The text, or its longest prefix (never less than the first character)
+// The window text, or its longest prefix (never less than the first character)
 // followed by "...", whose extent plus offset fits width; extent measures a
 // text in pixels.
 std::string MakeShortString(const std::string& text, int width, int offset,

@@ -6,6 +6,7 @@
 #include "database/stb_database.h"
 #include "platform/message_box.h"
 #include "ui_logic/channel_rows.h"
+#include "ui_logic/window_text.h"
 
 ComboItemList ComboItemList::FromTexts(std::initializer_list<const char*> texts) {
   ComboItemList list;
@@ -94,7 +95,7 @@ ComboBuild BuildList(ComboItemList& list, int table, int count_param, int missin
 ComboBuild BuildSatelliteList(ComboItemList& list, std::optional<std::uint32_t> sat_id) {
   return BuildList(list, db::TBL_SAT, db::PAR_SAT_COUNT, 1,
                    [&](std::uint32_t, const db::table_record& rec, std::string& text, bool& pre) {
-                     text = rec.name;
+                     text = NameToWindow(rec.name);
                      pre = sat_id && rec.slot[db::sat_slot::sat_id] == *sat_id;
                      return true;
                    });
@@ -104,7 +105,8 @@ ComboBuild BuildProviderList(ComboItemList& list, std::optional<int> provider_ro
   return BuildList(list, db::TBL_PROVIDER, db::PAR_PROVIDER_COUNT, 2,
                    [&](std::uint32_t row, const db::table_record& rec, std::string& text, bool& pre) {
                      const bool table_byte = !rec.name.empty() && rec.name[0] >= 1 && rec.name[0] <= 31;
-                     text = table_byte ? rec.name.substr(1) : rec.name;
+                     text = NameToWindow(table_byte ? std::string_view(rec.name).substr(1)
+                                                    : std::string_view(rec.name));
                      pre = provider_row && static_cast<int>(row) == *provider_row;
                      return true;
                    });

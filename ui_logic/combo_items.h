@@ -13,7 +13,8 @@
 // changes), fills its combos from them and keeps them while it is open to
 // turn a combo position or a typed text back into a table row.
 
-// One combo item: the text the combo shows and the table row behind it.
+// One combo item: the text the combo shows (window text, names converted
+// from the code page) and the table row behind it.
 struct ComboItemNode {
   std::string text;
   int db_index = 0;

@@ -8,6 +8,7 @@
 #include "ui_logic/channel_rows.h"
 #include "ui_logic/number_text.h"
 #include "ui_logic/ui_state.h"
+#include "ui_logic/window_text.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ SatEditForm SatEditModel::InitialForm() const {
   SatEditForm form;
   if (!has_satellite_) return form;
   g_satName = rec_.name;
-  form.name = rec_.name;
+  form.name = NameToWindow(rec_.name);
   form.degree = FormatDegreeTenths(rec_.slot[position]);
   form.east_west = static_cast<char>(rec_.slot[east_west]) == 'E' ? "E" : "W";
   form.lower_lo = LoBoxFor(rec_.slot[lo_low]);
@@ -73,7 +74,9 @@ SatEditForm SatEditModel::InitialForm() const {
 }
 
 bool SatEditModel::FillDefaults(SatEditForm& form) const {
-  const std::int16_t row = db::find_preset_sat(form.name.substr(0, kNameLimit));
+  // A name the code page cannot hold names no predefined satellite.
+  const NameBytes name = NameFromWindow(form.name);
+  const std::int16_t row = name.ok() ? db::find_preset_sat(name.bytes.substr(0, kNameLimit)) : -1;
   if (row < 0) {
     platform::ShowMessage("Cannot find predefined sat parameters.");
     return false;
@@ -119,13 +122,19 @@ bool SatEditModel::ReadLo(const LoBoxForm& box, const char* message, std::uint32
 
 bool SatEditModel::Ok(const SatEditForm& form) {
   using namespace db::sat_slot;
+  name_refused_ = false;
   if (!has_satellite_) {
     CheckResult(db::TBL_SAT, db::RES_NOT_FOUND);
     return false;
   }
   db::table_record rec = rec_;
+  // The name is typed as window text and stored in the code page; a
+  // character it cannot hold refuses the OK before anything is written.
+  std::string name;
+  name_refused_ = !StorableName(form.name, name);
+  if (name_refused_) return false;
   // An unchanged name keeps all its characters; a new one is cut to 15.
-  if (form.name != rec_.name) rec.name = form.name.substr(0, kNameLimit);
+  if (name != rec_.name) rec.name = name.substr(0, kNameLimit);
 
   // The number the text begins with, its sign dropped. Beyond 180 degrees no
   // satellite stands, and the stored field would not hold every such number.

@@ -21,7 +21,8 @@ struct LoBoxForm {
   std::string text;    // the text the box shows (typed, or the selected item's)
 };
 
-// The satellite dialog's fields as its controls show them.
+// The satellite dialog's fields as its controls show them, in window text
+// (ui_logic/window_text.h).
 struct SatEditForm {
   std::string name;
   std::string degree;
@@ -52,14 +53,17 @@ class SatEditModel {
   // other fields; false after "Cannot find predefined sat parameters.".
   bool FillDefaults(SatEditForm& form) const;
   // The OK steps: true when the row was written and the dialog may close
-  // (g_satName then holds the stored name); false after a range message,
-  // with nothing written.
+  // (g_satName then holds the stored name); false after a range message or
+  // a name the code page cannot hold (name_refused() then tells), with
+  // nothing written.
   bool Ok(const SatEditForm& form);
+  bool name_refused() const { return name_refused_; }
 
  private:
   bool ReadLo(const LoBoxForm& box, const char* message, std::uint32_t& value) const;
 
   bool has_satellite_ = false;
+  bool name_refused_ = false;
   std::uint32_t index_ = 0;
   db::table_record rec_;
 };

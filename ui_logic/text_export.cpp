@@ -2,6 +2,7 @@
 
 #include "database/edit_state.h"
 #include "platform/atomic_file.h"
+#include "ui_logic/window_text.h"
 
 namespace {
 
@@ -53,8 +54,10 @@ std::string FormatChannelExport(const ExportInput& input, int* result) {
   for (const auto& row : input.rows) {
     for (int c = 0; c < kChannelColumns; ++c) {
       const std::size_t width = kFieldWidth[static_cast<std::size_t>(c)];
+      // The list shows window text; the file holds each name's bytes as the
+      // database does (a Windows-1252 text file), every other text is ASCII.
       // The list hands out at most 31 characters of a text.
-      std::string field = row[static_cast<std::size_t>(c)].substr(0, 31);
+      std::string field = NameFromWindow(row[static_cast<std::size_t>(c)]).bytes.substr(0, 31);
       field.resize(width - 1, ' ');
       out += field;
       out += ',';

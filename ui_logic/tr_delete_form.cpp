@@ -4,6 +4,7 @@
 #include "platform/message_box.h"
 #include "ui_logic/channel_rows.h"
 #include "ui_logic/ui_state.h"
+#include "ui_logic/window_text.h"
 
 TrDeleteModel::TrDeleteModel(int transponder_row) {
   if (CheckResult(db::TBL_TS, g_database.GetRecord(db::TBL_TS, static_cast<std::uint32_t>(transponder_row),
@@ -82,7 +83,7 @@ bool TrDeleteModel::Ok() {
     return false;
   }
   const int answer = platform::ShowMessage("Do you realy want to delete transponder " + frequency +
-                                               " (MHz)\nfrom satellite: " + satellite_.name,
+                                               " (MHz)\nfrom satellite: " + NameToWindow(satellite_.name),
                                            platform::MB_YESNO);
   if (answer == platform::IDYES) {
     const std::uint32_t t = static_cast<std::uint32_t>(*row);

@@ -5,6 +5,7 @@
 #include "ui_logic/channel_rows.h"
 #include "ui_logic/number_text.h"
 #include "ui_logic/ui_state.h"
+#include "ui_logic/window_text.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TrEdit2Model::TrEdit2Model(int value, int mode) : mode_(mode) {
 TrEditForm TrEdit2Model::FormOf(const db::table_record& rec) const {
   TrEditForm form;
   form.caption = Caption(mode_);
-  form.satellite = satellite_name_;
+  form.satellite = NameToWindow(satellite_name_);
   if (mode_ == TR_EDIT) {
     ShowRecord(rec, form);
   } else {

@@ -18,7 +18,8 @@ inline constexpr const char* kPolarisationTexts[] = {"Horizontal", "Vertical", "
 // Modes of the transponder edit dialogs.
 enum : int { TR_ADD = 1, TR_EDIT = 2 };
 
-// The fields of both transponder edit dialogs as their controls show them.
+// The fields of both transponder edit dialogs as their controls show them,
+// in window text (ui_logic/window_text.h).
 struct TrEditForm {
   std::string caption;
   std::string satellite;                  // the tree's dialog: the satellite, shown only

@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 #include "ui_logic/channel_rows.h"
 #include "ui_logic/number_text.h"
+#include "ui_logic/window_text.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ std::string SatelliteTip(const std::string& name) {
   static const char* const kDiseqc[] = {"OFF", "A", "B", "C", "D", "Tone Burst A", "Tone Burst B"};
   static const char* const kTone[] = {"Auto", "On", "Off"};
   static const char* const kPositioner[] = {"No", "Yes"};
-  // The tree shows names as ISO-8859-1 bytes: 0xB0 is the degree sign.
-  const std::string degree = FormatDegreeTenths(rec.slot[position] & 0xFFFF) + "\xB0 " +
+  // A tip is window text (UTF-8): "\xC2\xB0" is the degree sign.
+  const std::string degree = FormatDegreeTenths(rec.slot[position] & 0xFFFF) + "\xC2\xB0 " +
                              std::string(1, static_cast<char>(rec.slot[east_west]));
   return "Degree: " + degree + ", Lower LO: " + std::to_string(rec.slot[lo_low]) +
          ", Upper LO: " + std::to_string(rec.slot[lo_high]) + " \nDiSEqC: " + TextOf(kDiseqc, 7, rec.slot[diseqc]) +
@@ -74,8 +75,13 @@ RenameResult RenameTreeItem(const TreeItemTexts& item, const std::string& new_te
     platform::ShowMessage("You cannot change name of this tree element.");
     return RenameResult::kRefused;
   }
-  if (!IsRenamableTreeItem(item) || new_text == item.text) return RenameResult::kUnchanged;
-  const std::string name = new_text.substr(0, kNameLimit);
+  if (!IsRenamableTreeItem(item)) return RenameResult::kUnchanged;
+  // A character the code page cannot hold is refused before anything is
+  // cut or written: the item keeps its name.
+  std::string typed;
+  if (!StorableName(new_text, typed)) return RenameResult::kRefused;
+  if (typed == item.text) return RenameResult::kUnchanged;
+  const std::string name = typed.substr(0, kNameLimit);
   if (item.parent == kProvidersRoot) {
     const int index = g_database.FindProviderByName(db::TBL_PROVIDER, 0, item.text);
     db::table_record rec;

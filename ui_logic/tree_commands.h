@@ -20,13 +20,15 @@ bool IsFixedTreeItem(const std::string& text);
 bool IsRenamableTreeItem(const TreeItemTexts& item);
 
 enum class RenameResult {
-  kRefused,    // a fixed item: "You cannot change name of this tree element." was shown
+  kRefused,    // a fixed item ("You cannot change name of this tree element.") or a
+               // text the code page cannot hold (UnstorableCharactersText) was shown
   kUnchanged,  // nothing to write: another kind of item, or the same text
   kRenamed,    // the database holds the new name
   kFailed,     // the write failed and was reported; the item keeps its text
 };
 
-// Renames the provider or satellite of the item to new_text cut to 15
+// Renames the provider or satellite of the item (whose texts are names) to
+// new_text, the window text typed, stored in the code page and cut to 15
 // characters; the stored name is put into new_name when it was written. A
 // text equal to the item's writes nothing, so a 16-character name is never
 // cut merely by an edit that changed nothing.

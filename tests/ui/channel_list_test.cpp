@@ -182,7 +182,7 @@ TEST_F(ChannelList, UnknownCodesShowBlanks) {
   EXPECT_EQ(list_->ItemText(0, COL_POL), " ");
   EXPECT_EQ(list_->ItemText(0, COL_FEC), "    ");
   EXPECT_EQ(list_->ItemText(0, COL_NAME), " Blank first");
-  EXPECT_EQ(list_->ItemText(1, COL_NAME), "\xC4high byte");
+  EXPECT_EQ(list_->ItemText(1, COL_NAME), "\u00C4high byte") << "the byte 0xC4 is shown whole, as its character";
   EXPECT_EQ(list_->ItemText(0, COL_FAVS), "         ");
 }
 

@@ -232,21 +232,6 @@ TEST_F(TransferInput, UploadSendsExactlyTheDatabaseInMemory) {
   EXPECT_EQ(t.Tail(1), "EOT");
 }
 
-// The text of the message box GTK shows now, or empty.
-std::string ShownMessageBox() {
-  std::string text;
-  GList* tops = gtk_window_list_toplevels();
-  for (GList* t = tops; t != nullptr; t = t->next) {
-    if (!GTK_IS_MESSAGE_DIALOG(t->data) || !gtk_widget_get_mapped(GTK_WIDGET(t->data))) continue;
-    gchar* shown = nullptr;
-    g_object_get(t->data, "text", &shown, nullptr);
-    if (shown != nullptr) text = shown;
-    g_free(shown);
-  }
-  g_list_free(tops);
-  return text;
-}
-
 TEST_F(TransferInput, AReceiverOfAnotherVersionRefusesTheUploadWithItsStatusBehindEachBox) {
   com1_.ServeUpload(0x20011005);
   struct Behind {
@@ -257,11 +242,11 @@ TEST_F(TransferInput, AReceiverOfAnotherVersionRefusesTheUploadWithItsStatusBehi
     u.ClickTool(Tools(u), ID_UPLOAD);
     AnswerMessageBoxWithReturn(u);  // the warning before an upload
     for (const char* box : {"Different database version in box.", "Upload incomplete"}) {
-      u.WaitFor([&] { return ShownMessageBox() == box; }, box);
+      u.WaitFor([&] { return ui_test::ShownMessageBox() == box; }, box);
       u.Settle();
       seen.push_back(u.OnUi([&] {
         CProgress* dialog = OpenProgressDialog();
-        return Behind{ShownMessageBox(), dialog != nullptr ? TextOf(dialog, "status") : "(no dialog)"};
+        return Behind{ui_test::ShownMessageBox(), dialog != nullptr ? TextOf(dialog, "status") : "(no dialog)"};
       }));
       u.Key("Return");
     }

@@ -1,6 +1,7 @@
 #include "tests/ui/ui_test_support.h"
 
 #include <ftw.h>
+#include <gtk/gtk.h>
 #include <wx/defs.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,20 @@ namespace ui_test {
 namespace {
 std::function<int(wxDialog*)> g_modalScript;
 }  // namespace
+
+std::string ShownMessageBox() {
+  std::string text;
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* t = tops; t != nullptr; t = t->next) {
+    if (!GTK_IS_MESSAGE_DIALOG(t->data) || !gtk_widget_get_mapped(GTK_WIDGET(t->data))) continue;
+    gchar* shown = nullptr;
+    g_object_get(t->data, "text", &shown, nullptr);
+    if (shown != nullptr) text = shown;
+    g_free(shown);
+  }
+  g_list_free(tops);
+  return text;
+}
 
 void ScriptModalDialogs(std::function<int(wxDialog*)> script) { g_modalScript = std::move(script); }
 

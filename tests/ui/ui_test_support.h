@@ -27,6 +27,10 @@ std::vector<std::string> SavedFavouriteNames(const std::string& path, int k);
 // The names of favourite list k's entries in db, as above.
 std::vector<std::string> FavouriteNames(const CStbDatabase& db, int k);
 
+// The text of the message box GTK shows now (the program's real box), or
+// empty.
+std::string ShownMessageBox();
+
 // Answers the modal dialogs that a test expects (instead of showing them):
 // the function gets each dialog about to be shown and returns the id that
 // ShowModal should return. Without a script any modal dialog fails the test.

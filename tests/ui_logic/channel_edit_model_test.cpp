@@ -545,3 +545,93 @@ TEST_F(ChannelEdit, AFailedReadWhileSettingUpIsReportedAndLeavesEmptyLists) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChannelEdit, ALongProviderTypedForTwoProgramsIsAppendedOnce) {
+  const std::uint32_t providers = Param(db::PAR_PROVIDER_COUNT);
+  for (int index : {0, 2}) {
+    ASSERT_TRUE(OkAfter(index, CH_EDIT_EDIT, [](ChannelEditForm& f) { f.provider_text = "A provider of twenty"; }));
+  }
+  EXPECT_EQ(Param(db::PAR_PROVIDER_COUNT), providers + 1) << "one provider row";
+  EXPECT_EQ(Provider(providers), "A provider of t");
+  EXPECT_EQ(Program(0).slot[ps::provider_index], providers);
+  EXPECT_EQ(Program(2).slot[ps::provider_index], providers) << "both programs under it";
+  // Typed again cut as stored, it finds the same row.
+  ASSERT_TRUE(OkAfter(1, CH_EDIT_EDIT, [](ChannelEditForm& f) { f.provider_text = "A provider of t"; }));
+  EXPECT_EQ(Param(db::PAR_PROVIDER_COUNT), providers + 1);
+  EXPECT_EQ(Program(1).slot[ps::provider_index], providers);
+}
+
+// Names holding 0x80, 0x81 (undefined in the code page), 0x8A, 0xB0, 0xE9
+// and 0xFF.
+fixture::BlockBuilder CodePageNames() {
+  fixture::BlockBuilder b(0x2001100A);
+  b.add_sat({1, 192, "Sat 19.2\xB0" "E"});
+  b.add_transponder({1, 0, 0, 5, 1, 1, 1, 10744, 22000});
+  b.add_provider("\x80uro \x81\x8A");
+  b.add_provider("Caf\xE9");
+  b.add_tv({101, 0, 0, 0, 0, 0, 0, "\x8Aport \xE9\xFF"});
+  b.add_tv({102, 1, 0, 0, 0, 0, 0, "\x05" "Caf\xE9 \x80\x81"});
+  return b;
+}
+
+TEST_F(ChannelEdit, NamesShowTheirCodePageCharactersAndAnUntouchedOkWritesTheSameBytes) {
+  Load(CodePageNames());
+  const std::vector<std::uint8_t> before = Block();
+  model_.SetProgram(0, CH_EDIT_EDIT);
+  ChannelEditForm form = model_.InitialForm();
+  EXPECT_EQ(form.name, "\u0160port \u00E9\u00FF");
+  EXPECT_EQ(form.provider_text, "\u20ACuro \u0081\u0160");
+  EXPECT_EQ(model_.satellites().Texts(), (std::vector<std::string>{"Sat 19.2\u00B0E"}));
+  ASSERT_TRUE(model_.Ok(form));
+  model_.SetProgram(1, CH_EDIT_EDIT);
+  form = model_.InitialForm();
+  EXPECT_EQ(form.name, "Caf\u00E9 \u20AC\u0081") << "without its character-table byte";
+  ASSERT_TRUE(model_.Ok(form));
+  std::vector<std::uint8_t> after = Block();
+  // Only the checksum and the edited mark differ.
+  for (std::size_t i : {8u, 9u, 10u, 11u, 0x1053u}) after[i] = before[i];
+  EXPECT_EQ(after, before);
+  // Typed texts are stored in the code page; the byte stays before a new name.
+  ASSERT_TRUE(OkAfter(1, CH_EDIT_EDIT, [](ChannelEditForm& f) {
+    f.name = "\u20ACuro Caf\u00E9";
+    f.provider_text = "Caf\u00E9";
+  }));
+  EXPECT_EQ(Program(1).name, "\x05\x80uro Caf\xE9");
+  EXPECT_EQ(Program(1).slot[ps::provider_index], 1u);
+  EXPECT_TRUE(messages_.boxes.empty());
+}
+
+TEST_F(ChannelEdit, ANameOrProviderTheCodePageCannotHoldIsRefusedAndNothingIsWritten) {
+  Load(CodePageNames());
+  const std::vector<std::uint8_t> before = Block();
+  struct Case {
+    const char* what;
+    Edit edit;
+    ChannelEditModel::Field field;
+  };
+  const Case cases[] = {
+      {"name", [](ChannelEditForm& f) { f.name = "TVP \u0141\u00F3d\u017A"; }, ChannelEditModel::Field::name},
+      {"provider", [](ChannelEditForm& f) { f.provider_text = "TVP \u0141\u00F3d\u017A"; },
+       ChannelEditModel::Field::provider},
+      {"new program", [](ChannelEditForm& f) { f.name = "\u0420\u043E\u0441\u0441\u0438\u044F 1"; },
+       ChannelEditModel::Field::name},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages_.boxes.clear();
+    const int mode = std::string(c.what) == "new program" ? CH_EDIT_ADD : CH_EDIT_EDIT;
+    EXPECT_FALSE(OkAfter(0, mode, c.edit));
+    EXPECT_EQ(model_.refused_field(), c.field);
+    EXPECT_FALSE(model_.database_changed());
+    ASSERT_EQ(messages_.boxes.size(), 1u);
+    EXPECT_EQ(messages_.boxes[0].text, mode == CH_EDIT_ADD
+                                           ? "The receiver cannot store these characters: \u0420 \u043E \u0441 "
+                                             "\u0438 \u044F"
+                                           : "The receiver cannot store these characters: \u0141 \u017A");
+    EXPECT_EQ(Block(), before);
+  }
+}
+
+}  // namespace

@@ -279,3 +279,49 @@ TEST_F(SatEdit, RefusalThenCancelLeavesTheBlockAndTheName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A satellite named with the code page's degree sign (0xB0).
+class SatEditNames : public ui_test::DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    fixture::BlockBuilder b = ui_test::SmallDatabase();
+    b.add_sat({9, 192, "Sat 19.2\xB0" "E"});
+    Load(b);
+  }
+};
+
+TEST_F(SatEditNames, TheNameShowsItsCharactersAndComesBackWhole) {
+  SatEditModel model("Sat 19.2\xB0" "E");
+  const std::vector<std::uint8_t> before = Block();
+  SatEditForm form = model.InitialForm();
+  EXPECT_EQ(form.name, "Sat 19.2\u00B0E");
+  EXPECT_EQ(g_satName, "Sat 19.2\xB0" "E") << "the tree's item is a name as stored";
+  ASSERT_TRUE(model.Ok(form));
+  EXPECT_EQ(Block(), before);
+  form.name = "\u0160port \u20AC";
+  ASSERT_TRUE(model.Ok(form));
+  EXPECT_EQ(g_satName, "\x8Aport \x80");
+  EXPECT_TRUE(messages_.boxes.empty());
+}
+
+TEST_F(SatEditNames, ANameTheCodePageCannotHoldIsRefusedAndNothingIsWritten) {
+  SatEditModel model("Sat 19.2\xB0" "E");
+  SatEditForm form = model.InitialForm();
+  const std::vector<std::uint8_t> before = Block();
+  form.name = "TVP \u0141\u00F3d\u017A";
+  form.degree = "13,0";
+  EXPECT_FALSE(model.Ok(form));
+  EXPECT_TRUE(model.name_refused());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"The receiver cannot store these characters: \u0141 \u017A"}));
+  EXPECT_EQ(Block(), before);
+  EXPECT_EQ(g_satName, "Sat 19.2\xB0" "E");
+  form.name = "Sat 13\u00B0E";
+  EXPECT_TRUE(model.Ok(form));
+  EXPECT_FALSE(model.name_refused());
+  EXPECT_EQ(g_satName, "Sat 13\xB0" "E");
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/edit_state.h"
+#include "database/stb_database.h"
 #include "tests/ui_logic/logic_test_support.h"
 #include "ui_logic/text_export.h"
 
@@ -169,6 +170,37 @@ TEST(TextExport, MissingFolderGivesMinusOneAndNoFile) {
   const std::string path = dir.file("no-such-folder/out.txt");
   EXPECT_EQ(WriteChannelExport(path, Input({})), kExportCannotCreate);
   EXPECT_FALSE(ui_test::FileExists(path));
+}
+
+}  // namespace
+
+namespace {
+
+// The export holds each name's bytes as the database does: the rows that
+// the list shows (window text) go back to the code page.
+TEST(TextExport, NamesAreWrittenInTheirCodePageBytes) {
+  ui_test::ResetGlobals();
+  fixture::BlockBuilder b(0x2001100A);
+  b.add_sat({1, 192, "Sat 19.2\xB0" "E"});
+  b.add_transponder({1, 0, 0, 5, 1, 1, 1, 10744, 22000});
+  b.add_provider("\x80uro");
+  b.add_tv({101, 0, 0, 0, 0, 0, 0, "\x80 Caf\xE9 19.2\xB0"});
+  ui_test::ScratchDir dir;
+  ASSERT_EQ(g_database.Load(ui_test::WriteDatabase(dir.file("db.qcf"), b)), 0);
+  std::vector<ChannelListItem> items;
+  ASSERT_TRUE(BuildChannelItems(items));
+  ASSERT_EQ(items.size(), 1u);
+  ExportInput in = Input({});
+  Row row;
+  for (int c = 0; c < kChannelColumns; ++c) row[static_cast<std::size_t>(c)] = items[0].text[static_cast<std::size_t>(c)];
+  EXPECT_EQ(row[COL_NAME], "\u20AC Caf\u00E9 19.2\u00B0") << "the list shows the characters";
+  in.rows = {row};
+  int result = 99;
+  const std::vector<std::string> lines = Lines(FormatChannelExport(in, &result));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[4].substr(0, 60), "0001 ,\x80 Caf\xE9 19.2\xB0   ,T    ,\x80uro           ,Sat 19.2\xB0" "E     ,");
+  EXPECT_EQ(lines[4].size(), 103u) << "a character is one byte, a field as wide as ever";
+  ui_test::ResetGlobals();
 }
 
 }  // namespace

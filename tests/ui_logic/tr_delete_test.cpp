@@ -164,3 +164,22 @@ TEST_F(TrDelete, AFailedSetUpLeavesEmptyListsAndDeletesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrDelete, TheQuestionQuotesASatelliteNameInItsCharacters) {
+  fixture::BlockBuilder b(0x2001100A);
+  b.add_sat({1, 192, "Sat 19.2\xB0" "E"});
+  b.add_transponder({1, 0, 0, 5, 1, 1, 1, 10744, 22000});
+  b.add_provider("P");
+  Load(b);
+  g_trFrequency = 10744;
+  TrDeleteModel model(0);
+  EXPECT_EQ(model.InitialForm().satellites.Texts(), (std::vector<std::string>{"Sat 19.2\u00B0E"}));
+  messages_.boxes.clear();
+  ASSERT_TRUE(model.Ok());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "Do you realy want to delete transponder 10744 (MHz)\nfrom satellite: Sat 19.2\u00B0E"}));
+}
+
+}  // namespace

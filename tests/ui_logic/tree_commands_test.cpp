@@ -108,13 +108,13 @@ TEST_F(TreeTips, TextsByItem) {
       {{"Nord", "Providers", ""}, ""},
       {{"Empty", "Lonely", "Satellites"}, ""},
       {{"Astra", "Satellites", ""},
-       "Degree: 19,2\xB0 E, Lower LO: 9750, Upper LO: 10600 \nDiSEqC: OFF, 22Khz: Auto, Positioner: No"},
+       "Degree: 19,2\xC2\xB0 E, Lower LO: 9750, Upper LO: 10600 \nDiSEqC: OFF, 22Khz: Auto, Positioner: No"},
       {{"Near", "Satellites", ""},
-       "Degree: 0,5\xB0 E, Lower LO: 5150, Upper LO: 5150 \nDiSEqC: Tone Burst A, 22Khz: Auto, Positioner: Yes"},
+       "Degree: 0,5\xC2\xB0 E, Lower LO: 5150, Upper LO: 5150 \nDiSEqC: Tone Burst A, 22Khz: Auto, Positioner: Yes"},
       {{"West", "Satellites", ""},
-       "Degree: 130,0\xB0 W, Lower LO: 9750, Upper LO: 10600 \nDiSEqC: OFF, 22Khz: Off, Positioner: No"},
+       "Degree: 130,0\xC2\xB0 W, Lower LO: 9750, Upper LO: 10600 \nDiSEqC: OFF, 22Khz: Off, Positioner: No"},
       {{"Zero", "Satellites", ""},
-       "Degree: 0,0\xB0 E, Lower LO: 9750, Upper LO: 10600 \nDiSEqC: OFF, 22Khz: Auto, Positioner: No"},
+       "Degree: 0,0\xC2\xB0 E, Lower LO: 9750, Upper LO: 10600 \nDiSEqC: OFF, 22Khz: Auto, Positioner: No"},
       {{"10744", "Astra", "Satellites"},
        "Freq: 10744, Symb: 22000 kS/s, FEC: 5/6, Pol: Horizontal,\nNet ID: 1, Oryginal Net ID: 1, "
        "Transport Stream ID: 1"},
@@ -133,6 +133,35 @@ TEST_F(TreeTips, TextsByItem) {
   EXPECT_TRUE(HasItemTip({"Gone", "Satellites", ""}));
   EXPECT_FALSE(HasItemTip({"Fav 3", "Favs", ""}));
   EXPECT_TRUE(Texts().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeRename, TypedCharactersAreStoredInTheCodePageOrRefusedKeepingTheName) {
+  fixture::BlockBuilder b = ui_test::SmallDatabase();
+  b.add_provider("\x80uro \x81\x8A");
+  b.add_sat({9, 192, "Caf\xE9 Sat\xFF"});
+  Load(b);
+  const std::vector<std::uint8_t> before = Block();
+  std::string stored = "none";
+  // The label comes back as the window showed it: nothing to write.
+  EXPECT_EQ(RenameTreeItem({"\x80uro \x81\x8A", "Providers", ""}, "\u20ACuro \u0081\u0160", stored),
+            RenameResult::kUnchanged);
+  EXPECT_EQ(RenameTreeItem({"Caf\xE9 Sat\xFF", "Satellites", ""}, "Caf\u00E9 Sat\u00FF", stored),
+            RenameResult::kUnchanged);
+  for (const char* parent : {"Providers", "Satellites"}) {
+    const char* name = std::string(parent) == "Providers" ? "Nord" : "Astra";
+    EXPECT_EQ(RenameTreeItem({name, parent, ""}, "TVP \u0141\u00F3d\u017A", stored), RenameResult::kRefused)
+        << parent;
+  }
+  EXPECT_EQ(stored, "none");
+  EXPECT_EQ(Block(), before);
+  EXPECT_EQ(Texts(), (std::vector<std::string>(2, "The receiver cannot store these characters: \u0141 \u017A")));
+  EXPECT_EQ(RenameTreeItem({"Nord", "Providers", ""}, "Caf\u00E9 \u20AC", stored), RenameResult::kRenamed);
+  EXPECT_EQ(stored, "Caf\xE9 \x80");
+  EXPECT_EQ(g_database.FindProviderByName(db::TBL_PROVIDER, 0, "Caf\xE9 \x80"), 0);
 }
 
 }  // namespace
