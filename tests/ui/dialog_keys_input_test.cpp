@@ -275,4 +275,48 @@ TEST_F(DialogKeysInput, EveryDropDownClosesAloneAndEveryDialogThenEndsAsAsked) {
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
 }
 
+TEST_F(DialogKeysInput, EnterOnEveryFieldOfTheSatelliteDialogIsOk) {
+  const Names fields = {"name", "degree", "east_west", "lower_lo", "upper_lo", "diseqc", "tone", "positioner"};
+  RunAsUser([&](User& u) {
+    std::string shown_name = "Astra";
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      const std::string& field = fields[k];
+      SCOPED_TRACE(field);
+      u.DoubleClick(u.TreeItemPoint(tree_, {"Satellites", shown_name}));
+      ASSERT_TRUE(u.WaitFor([&u] { return u.FindNamed("sat_edit") != nullptr; }, "the satellite dialog"));
+      ASSERT_TRUE(u.GiveKeyboardTo("sat_edit"));
+      const std::string name = "Sat " + std::to_string(k);
+      u.Key("ctrl+a");
+      u.Type(name);
+      // Tab to the field, as a user reaches it.
+      for (int tab = 0; tab < 12 && u.FocusedControl("sat_edit") != field; ++tab) u.Key("Tab");
+      ASSERT_EQ(u.FocusedControl("sat_edit"), field);
+      u.Key("Return");
+      ASSERT_TRUE(Closed(u, "sat_edit")) << "Enter is OK";
+      EXPECT_GE(g_database.FindSatelliteByName(name), 0) << "OK stored the new name";
+      shown_name = name;
+    }
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
+TEST_F(DialogKeysInput, AfterARenameInPlaceTheKeyboardStaysWithTheWindow) {
+  RunAsUser([&](User& u) {
+    // The window has the keyboard, as a window manager gives it.
+    ASSERT_TRUE(u.GiveKeyboardTo("tree"));
+    u.ClickTreeItem(tree_, {"Providers", "Nord"});
+    u.Key("F2");
+    u.WaitFor([&] { return tree_->GetEditControl() != nullptr; }, "the label edit");
+    u.Key("ctrl+a");
+    u.Type("Nordic");
+    u.Key("Return");
+    u.WaitFor([&] { return tree_->GetEditControl() == nullptr; }, "the edit ended");
+    u.Key("ctrl+s");
+    u.WaitFor([&] { return !f_.doc()->IsModified(); }, "the save by Ctrl+S");
+  });
+  CStbDatabase saved;
+  ASSERT_EQ(saved.Load(path_), 0);
+  EXPECT_EQ(saved.FindProviderByName(db::TBL_PROVIDER, 0, "Nordic"), 0);
+}
+
 }  // namespace

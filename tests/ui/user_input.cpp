@@ -107,6 +107,24 @@ unsigned long TopXid(User& u, const std::string& name) {
   });
 }
 
+// Whether the X server sends the keyboard's input to the top-level window
+// xid: to the window itself (as given without a window manager) or to the
+// child that GDK keeps for taking the focus (as a window manager gives it).
+bool KeyboardIn(unsigned long xid) {
+  Display* display = XDisplay();
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus == xid) return true;
+  if (focus == None || focus == PointerRoot) return false;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) return false;
+  if (children != nullptr) XFree(children);
+  return parent == xid;
+}
+
 }  // namespace
 
 bool RealModalsAllowed() { return g_realModals; }
@@ -433,12 +451,7 @@ bool User::GiveKeyboardTo(const std::string& name) {
     return true;
   }, "the window " + name + " on the screen");
   if (xid == 0) return false;
-  const auto keyboard_there = [xid] {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()), &focus, &revert);
-    return focus == xid;
-  };
+  const auto keyboard_there = [xid] { return KeyboardIn(xid); };
   // The window may not be viewable yet when GTK counts it as mapped: as a
   // window manager does, ask again until the X server has given it the
   // keyboard.
@@ -449,6 +462,30 @@ bool User::GiveKeyboardTo(const std::string& name) {
     Pause(50);
   }
   return WaitFor(keyboard_there, "the keyboard in " + name);
+}
+
+void User::WaitForMainWindow() {
+  unsigned long xid = 0;
+  WaitFor([&xid] {
+    wxWindow* top = wxTheApp->GetTopWindow();
+    if (top == nullptr || !top->IsShown()) return true;  // a test without the window
+    GdkWindow* window = gtk_widget_get_window(top->GetHandle());
+    if (window == nullptr || !gdk_window_is_viewable(window) || !GDK_IS_X11_WINDOW(window)) return false;
+    xid = gdk_x11_window_get_xid(window);
+    return true;
+  }, "the main window on the screen");
+  if (xid == 0 || !WindowManagerRunning()) return;
+  // A window manager places the window in its own time, and gives no
+  // keyboard to a window that a program opened without a user's action: the
+  // user activates it, as by a click on its title.
+  const auto keyboard_there = [xid] { return KeyboardIn(xid); };
+  for (int attempt = 0; attempt < 50 && !OnUi(keyboard_there); ++attempt) {
+    Run({"windowactivate", std::to_string(xid)});
+    Settle();
+    Pause(50);
+  }
+  WaitFor(keyboard_there, "the keyboard in the main window");
+  Settle();
 }
 
 bool User::WindowManagerRunning() {
@@ -555,6 +592,7 @@ void RunAsUser(const std::function<void(User&)>& script) {
   std::atomic<bool> exited{false};
   std::thread user([&] {
     User u;
+    u.WaitForMainWindow();
     script(u);
     done = true;
     wxTheApp->CallAfter([&loop] {

@@ -96,6 +96,10 @@ class User {
   // focus), without a click into any of its fields. True once the X server
   // sends the keyboard's input to that window.
   bool GiveKeyboardTo(const std::string& name);
+  // Waits until the main window is on the screen and, under a window
+  // manager, has been placed and given the keyboard. RunAsUser does this
+  // before its script.
+  void WaitForMainWindow();
   // Whether a window manager runs on the display (it names itself on the
   // root window, as EWMH asks).
   static bool WindowManagerRunning();
