@@ -328,9 +328,6 @@ TEST_F(TransferInput, CancelMidwayLeavesTheDatabaseInMemory) {
 }
 
 TEST_F(TransferInput, TheCloseBoxCancelsADownloadAsTheCancelButtonDoes) {
-  // Only a window manager draws close boxes, and offers one only where the
-  // window asks for it.
-  if (!User::WindowManagerRunning()) GTEST_SKIP() << "needs a window manager";
   com1_.receiver().SetBaud(115200);
   com1_.ServeDownload(received_);
   RunAsUser([&](User& u) {
@@ -338,9 +335,14 @@ TEST_F(TransferInput, TheCloseBoxCancelsADownloadAsTheCancelButtonDoes) {
     u.ClickTool(Tools(u), ID_DOWNLOAD);
     ASSERT_TRUE(u.WaitFor([] { return OpenProgressDialog() != nullptr; }, "the progress dialog"));
     u.WaitFor([] { return PacketNumber(TextOf(OpenProgressDialog(), "packet")) >= 3; }, "packets arriving", 20000);
-    const Texts actions = u.AllowedActions("cancel");
-    EXPECT_NE(std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_CLOSE"), actions.end())
-        << "the window manager offers the close box; it offers: " << ::testing::PrintToString(actions);
+    EXPECT_TRUE(u.AsksForCloseBox("cancel"));
+    if (User::WindowManagerRunning()) {
+      const Texts actions = u.AllowedActions("cancel");
+      EXPECT_NE(std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_CLOSE"), actions.end())
+          << "the window manager offers a close box; it offers: " << ::testing::PrintToString(actions);
+    }
+    // Through the window manager when one runs, else as a window manager
+    // hands on a click on the close box.
     u.CloseBox("cancel");
     u.WaitFor([] { return OpenProgressDialog() == nullptr; }, "the dialog closed", 20000);
     EXPECT_EQ(Names(u), before);

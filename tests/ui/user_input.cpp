@@ -533,6 +533,31 @@ void User::CloseBox(const std::string& name) {
   Settle();
 }
 
+bool User::AsksForCloseBox(const std::string& name) {
+  unsigned long xid = 0;
+  WaitFor([&] { return (xid = TopXid(*this, name)) != 0; }, "the window " + name + " on the screen");
+  if (xid == 0) return false;
+  return OnUi([xid] {
+    Display* display = XDisplay();
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool close = true;  // no hints: the window manager's defaults, a close box among them
+    if (XGetWindowProperty(display, xid, hints, 0, 5, False, hints, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr && count >= 2) {
+      const auto* words = reinterpret_cast<const unsigned long*>(data);
+      const unsigned long kFunctionsGiven = 1, kAll = 1, kClose = 32;
+      // With "all" set the functions named are those left out.
+      if ((words[0] & kFunctionsGiven) != 0) close = ((words[1] & kAll) != 0) != ((words[1] & kClose) != 0);
+    }
+    if (data != nullptr) XFree(data);
+    return close;
+  });
+}
+
 std::vector<std::string> User::AllowedActions(const std::string& name) {
   unsigned long xid = 0;
   WaitFor([&] { return (xid = TopXid(*this, name)) != 0; }, "the window " + name + " on the screen");

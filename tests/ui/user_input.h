@@ -107,6 +107,9 @@ class User {
   // through the window manager when one runs (which refuses when the window
   // offers no close), else with the close message a window manager sends.
   void CloseBox(const std::string& name);
+  // Whether that window asks the window manager for a close box (its
+  // _MOTIF_WM_HINTS, which GTK writes).
+  bool AsksForCloseBox(const std::string& name);
   // The actions the window manager allows on that window
   // (_NET_WM_ALLOWED_ACTIONS, e.g. "_NET_WM_ACTION_CLOSE").
   std::vector<std::string> AllowedActions(const std::string& name);
