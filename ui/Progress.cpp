@@ -27,7 +27,8 @@ struct Place {
 
 CProgress::CProgress(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Transmission", wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxSYSTEM_MENU) {
+               // The close box cancels as the Cancel button does (OnCloseBox).
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
   auto at = [this](const Place& p) {
     return std::make_pair(ConvertDialogToPixels(wxPoint(p.x, p.y)), ConvertDialogToPixels(wxSize(p.w, p.h)));
   };

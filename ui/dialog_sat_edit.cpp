@@ -104,6 +104,22 @@ CDialogSatEdit::CDialogSatEdit(wxWindow* parent, SatEditModel& model)
   FocusOnOpen(this, name_);
   Bind(wxEVT_BUTTON, &CDialogSatEdit::OnOK, this, wxID_OK);
   Bind(wxEVT_BUTTON, &CDialogSatEdit::OnDefault, this, ID_DEFAULT);
+  Bind(wxEVT_CHAR_HOOK, &CDialogSatEdit::OnCharHook, this);
+}
+
+void CDialogSatEdit::OnCharHook(wxKeyEvent& event) {
+  // Enter in any field is OK. GTK would open the list of a DiSEqC or tone
+  // field instead; a focused button keeps Enter for itself, and a list that
+  // is open has the keys anyway.
+  const int key = event.GetKeyCode();
+  const bool enter = (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers();
+  if (enter && dynamic_cast<wxButton*>(FindFocus()) == nullptr) {
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(FindWindow(wxID_OK));
+    OnOK(ok);
+    return;
+  }
+  event.Skip();
 }
 
 void CDialogSatEdit::SetForm(const SatEditForm& form) {

@@ -24,6 +24,7 @@ class CDialogSatEdit : public wxDialog {
  private:
   void OnOK(wxCommandEvent& event);
   void OnDefault(wxCommandEvent& event);
+  void OnCharHook(wxKeyEvent& event);
 
   SatEditModel& model_;
   SatEditForm shown_;  // what SetForm last showed: the LO boxes' item-0 texts

@@ -6,13 +6,36 @@ ItemCombo::ItemCombo(wxWindow* parent, const wxString& name, bool editable, int 
     : wxOwnerDrawnComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(width, -1), 0,
                            nullptr, editable ? 0 : wxCB_READONLY) {
   SetName(name);
-  if (editable) {
-    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-      const int n = wxOwnerDrawnComboBox::GetSelection();
-      if (n >= 0 && GetString(static_cast<unsigned>(n)) != GetValue()) GetVListBoxComboPopup()->SetSelection(-1);
-      event.Skip();
-    });
+  // The key reaches the combo (from its edit, too) before its dialog, which
+  // would otherwise take Escape as Cancel and end with the list still open.
+  Bind(wxEVT_CHAR_HOOK, &ItemCombo::OnCharHook, this);
+  if (editable) Bind(wxEVT_TEXT, &ItemCombo::OnTextTyped, this);
+}
+
+ItemCombo::~ItemCombo() {
+  // The base's destructor would close an open list itself, and that sets
+  // the text again: by then this combo's part and the list's entries are
+  // gone. Close it while the whole combo still stands, with this combo's
+  // handlers gone first.
+  Unbind(wxEVT_CHAR_HOOK, &ItemCombo::OnCharHook, this);
+  Unbind(wxEVT_TEXT, &ItemCombo::OnTextTyped, this);
+  if (IsPopupShown()) HidePopup(false);
+}
+
+void ItemCombo::OnCharHook(wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  const bool closes = key == WXK_ESCAPE || ((key == WXK_UP || key == WXK_NUMPAD_UP) && event.AltDown());
+  if (IsPopupShown() && closes) {
+    Dismiss();
+    return;
   }
+  event.Skip();
+}
+
+void ItemCombo::OnTextTyped(wxCommandEvent& event) {
+  const int n = wxOwnerDrawnComboBox::GetSelection();
+  if (n >= 0 && GetString(static_cast<unsigned>(n)) != GetValue()) GetVListBoxComboPopup()->SetSelection(-1);
+  event.Skip();
 }
 
 void ItemCombo::SetItems(const ComboItemList& list, int position) {

@@ -10,9 +10,15 @@
 // keyboard sends wxEVT_COMBOBOX; a selection made by code sends nothing.
 // With editable, text can be typed, and typed text that is not the chosen
 // entry's leaves the combo without a selection.
+//
+// While its list is open the combo keeps the keys that close a GTK drop-down
+// (Escape and Alt+Up): they close the list and nothing else, so the dialog
+// sees the next Escape only. A combo that goes while its list is open (its
+// dialog ended by the window manager, say) closes the list first.
 class ItemCombo : public wxOwnerDrawnComboBox {
  public:
   ItemCombo(wxWindow* parent, const wxString& name, bool editable, int width);
+  ~ItemCombo() override;
 
   // Replaces the entries by the list's texts and selects position (-1: none,
   // with empty text).
@@ -22,4 +28,8 @@ class ItemCombo : public wxOwnerDrawnComboBox {
   // The chosen entry; -1 when none is chosen or the text was typed over.
   int Position() const;
   std::string Text() const;
+
+ private:
+  void OnCharHook(wxKeyEvent& event);
+  void OnTextTyped(wxCommandEvent& event);
 };

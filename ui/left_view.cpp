@@ -76,6 +76,12 @@ LeftView::LeftView(wxWindow* parent)
     if (wxDocManager* manager = GetDocumentManager()) manager->ActivateView(this);
     event.Skip();
   });
+  // A tip belongs to the tree under the pointer: it goes when the tree loses
+  // the keyboard, so that it never stands over another window.
+  tree_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+    HideTip();
+    event.Skip();
+  });
 }
 
 wxTreeItemId LeftView::FindChild(const wxTreeItemId& parent, const std::string& text) const {
@@ -240,6 +246,7 @@ void LeftView::MenuRequest(const wxTreeItemId& item, bool from_mouse, const wxPo
 
 void LeftView::ShowTransponderMenu(const wxPoint& pos) {
   if ((g_viewFilter & VF_PROGRAMS) == 0) return;
+  const TipsHeld held(this);
   wxMenu menu;
   AppendCommand(menu, ID_TR_ADD, "Add");
   AppendCommand(menu, ID_TR_EDIT, "Edit");
@@ -278,6 +285,7 @@ wxTreeItemId LeftView::PlaceFrequency(const wxTreeItemId& satellite, int frequen
 }
 
 void LeftView::OnEditTransponder(wxCommandEvent&) {
+  const TipsHeld held(this);
   if (!context_item_.IsOk() || context_text_ == kEmptySatellite) return;
   const int old_frequency = db::leading_decimal(context_text_);
   const int sat_id = g_database.FindSatelliteByName(context_parent_text_);
@@ -296,6 +304,7 @@ void LeftView::OnEditTransponder(wxCommandEvent&) {
 }
 
 void LeftView::OnAddTransponder(wxCommandEvent&) {
+  const TipsHeld held(this);
   if (!context_item_.IsOk()) return;
   const int sat_id = g_database.FindSatelliteByName(context_parent_text_);
   if (!ShowTrEditDialog(DialogParent(), sat_id, TR_ADD) || g_trFrequency < 0) return;
@@ -310,6 +319,7 @@ void LeftView::OnAddTransponder(wxCommandEvent&) {
 }
 
 void LeftView::OnDeleteTransponder(wxCommandEvent&) {
+  const TipsHeld held(this);
   if (!context_item_.IsOk() || context_text_ == kEmptySatellite) return;
   const int sat_id = g_database.FindSatelliteByName(context_parent_text_);
   g_trFrequency = db::leading_decimal(context_text_);
@@ -338,6 +348,7 @@ void LeftView::RenameItem(const wxTreeItemId& item, const std::string& name) {
 
 void LeftView::EditSatellite(const wxTreeItemId& item) {
   const std::string name = NameFromWx(tree_->GetItemText(item));
+  const TipsHeld held(this);
   if (!ShowSatEditDialog(DialogParent(), name)) return;
   if (g_satName != name) RenameItem(item, g_satName);
   MarkChanged();
@@ -368,6 +379,7 @@ void LeftView::OnBeginLabelEdit(wxTreeEvent& event) {
     event.Veto();
     return;
   }
+  HideTip();
   const TreeItemTexts texts = TextsOf(event.GetItem());
   if (IsFixedTreeItem(texts.text)) {
     platform::ShowMessage("You cannot change name of this tree element.");
@@ -380,6 +392,9 @@ void LeftView::OnBeginLabelEdit(wxTreeEvent& event) {
 void LeftView::OnEndLabelEdit(wxTreeEvent& event) {
   // The control never applies the text itself: an accepted rename sets it here.
   event.Veto();
+  // The keyboard goes back to the tree once the edit field has gone, so
+  // that the window's keys (Ctrl+S) work at once.
+  CallAfter([this] { tree_->SetFocus(); });
   if (event.IsEditCancelled()) return;
   const wxTreeItemId item = event.GetItem();
   std::string name;
@@ -414,8 +429,22 @@ void LeftView::OnTipMotion(wxMouseEvent& event) {
   }
 }
 
+void LeftView::HideTip() {
+  last_tip_point_ = wxPoint(-1, -1);
+  SetTip(std::string());
+}
+
+LeftView::TipsHeld::TipsHeld(LeftView* view) : view_(view) {
+  ++view_->tips_held_;
+  view_->HideTip();
+}
+
+LeftView::TipsHeld::~TipsHeld() { --view_->tips_held_; }
+
 void LeftView::RequestTip() {
   tip_request_pending_ = false;
+  // No tip while a menu or a dialog of the tree is open, nor during a label edit.
+  if (tips_held_ > 0 || tree_->GetEditControl() != nullptr) return;
   const wxPoint point = tree_->ScreenToClient(wxGetMousePosition());
   if (!tree_->GetClientRect().Contains(point)) return;
   int flags = 0;
@@ -432,7 +461,7 @@ void LeftView::RequestTip() {
 void LeftView::OnGetToolTip(wxTreeEvent& event) {
   // The control asks on its own at its moves over items; it keeps the tip
   // that the moves above chose.
-  if (tip_text_.empty())
+  if (tip_text_.empty() || tips_held_ > 0 || tree_->GetEditControl() != nullptr)
     event.Veto();
   else
     event.SetToolTip(ToWx(tip_text_));

@@ -68,6 +68,19 @@ class LeftView : public ViewBase {
   void OnTipMotion(wxMouseEvent& event);
   void RequestTip();
   void SetTip(const std::string& text);
+  // Hides the tip shown; the next rest of the pointer asks again.
+  void HideTip();
+  // While one lives (a menu or a dialog of the tree is open) no tip shows.
+  class TipsHeld {
+   public:
+    explicit TipsHeld(LeftView* view);
+    ~TipsHeld();
+    TipsHeld(const TipsHeld&) = delete;
+    TipsHeld& operator=(const TipsHeld&) = delete;
+
+   private:
+    LeftView* view_;
+  };
   // The item's new name: its text, and the selection's name when it is selected.
   void RenameItem(const wxTreeItemId& item, const std::string& name);
   void MarkChanged();
@@ -88,6 +101,7 @@ class LeftView : public ViewBase {
   wxPoint last_tip_point_{-1, -1};
   std::string tip_text_;
   bool tip_request_pending_ = false;
+  int tips_held_ = 0;
   // A double click on a satellite is being handled: no label edit begins.
   bool in_double_click_ = false;
 

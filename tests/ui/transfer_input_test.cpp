@@ -312,4 +312,35 @@ TEST_F(TransferInput, CancelMidwayLeavesTheDatabaseInMemory) {
   EXPECT_EQ(g_database.GetVersion(), 0x2001100A);
 }
 
+TEST_F(TransferInput, TheCloseBoxCancelsADownloadAsTheCancelButtonDoes) {
+  com1_.receiver().SetBaud(115200);
+  com1_.ServeDownload(received_);
+  RunAsUser([&](User& u) {
+    const Texts before = Names(u);
+    u.ClickTool(Tools(u), ID_DOWNLOAD);
+    ASSERT_TRUE(u.WaitFor([] { return OpenProgressDialog() != nullptr; }, "the progress dialog"));
+    u.WaitFor([] { return PacketNumber(TextOf(OpenProgressDialog(), "packet")) >= 3; }, "packets arriving", 20000);
+    EXPECT_TRUE(u.AsksForCloseBox("cancel"));
+    if (User::WindowManagerRunning()) {
+      const Texts actions = u.AllowedActions("cancel");
+      EXPECT_NE(std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_CLOSE"), actions.end())
+          << "the window manager offers a close box; it offers: " << ::testing::PrintToString(actions);
+    }
+    // Through the window manager when one runs, else as a window manager
+    // hands on a click on the close box.
+    u.CloseBox("cancel");
+    u.WaitFor([] { return OpenProgressDialog() == nullptr; }, "the dialog closed", 20000);
+    EXPECT_EQ(Names(u), before);
+  });
+  const sim::Transcript& t = com1_.Finish();
+  EXPECT_EQ(t.violations, Texts{});
+  EXPECT_EQ(t.Tail(3), "EOT EOT EOT") << "cancelled as the Cancel button cancels";
+  EXPECT_LT(PacketNumber(last_.packet), 20);
+  EXPECT_EQ(g_downloaded, 0);
+  EXPECT_EQ(g_fileLoaded, 1);
+  EXPECT_FALSE(f_.doc()->IsModified());
+  EXPECT_EQ(f_.doc()->path(), path_);
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gdk/gdkx.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <wx/app.h>
@@ -89,6 +90,39 @@ void ForEachPopupItem(const std::function<void(GtkWidget*)>& fn) {
     for (GtkWidget* w : items) fn(w);
   }
   g_list_free(tops);
+}
+
+Display* XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+// The X window of the top-level window that holds the window named with
+// SetName; 0 while there is none on the screen.
+unsigned long TopXid(User& u, const std::string& name) {
+  return u.OnUi([&u, &name]() -> unsigned long {
+    wxWindow* w = u.FindNamed(name);
+    GtkWidget* widget = w != nullptr ? w->GetHandle() : nullptr;
+    if (widget == nullptr || !gtk_widget_get_mapped(widget)) return 0;
+    GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
+    if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return 0;
+    return gdk_x11_window_get_xid(window);
+  });
+}
+
+// Whether the X server sends the keyboard's input to the top-level window
+// xid: to the window itself (as given without a window manager) or to the
+// child that GDK keeps for taking the focus (as a window manager gives it).
+bool KeyboardIn(unsigned long xid) {
+  Display* display = XDisplay();
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus == xid) return true;
+  if (focus == None || focus == PointerRoot) return false;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) return false;
+  if (children != nullptr) XFree(children);
+  return parent == xid;
 }
 
 }  // namespace
@@ -417,12 +451,7 @@ bool User::GiveKeyboardTo(const std::string& name) {
     return true;
   }, "the window " + name + " on the screen");
   if (xid == 0) return false;
-  const auto keyboard_there = [xid] {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()), &focus, &revert);
-    return focus == xid;
-  };
+  const auto keyboard_there = [xid] { return KeyboardIn(xid); };
   // The window may not be viewable yet when GTK counts it as mapped: as a
   // window manager does, ask again until the X server has given it the
   // keyboard.
@@ -433,6 +462,127 @@ bool User::GiveKeyboardTo(const std::string& name) {
     Pause(50);
   }
   return WaitFor(keyboard_there, "the keyboard in " + name);
+}
+
+void User::WaitForMainWindow() {
+  unsigned long xid = 0;
+  WaitFor([&xid] {
+    wxWindow* top = wxTheApp->GetTopWindow();
+    if (top == nullptr || !top->IsShown()) return true;  // a test without the window
+    GdkWindow* window = gtk_widget_get_window(top->GetHandle());
+    if (window == nullptr || !gdk_window_is_viewable(window) || !GDK_IS_X11_WINDOW(window)) return false;
+    xid = gdk_x11_window_get_xid(window);
+    return true;
+  }, "the main window on the screen");
+  if (xid == 0 || !WindowManagerRunning()) return;
+  // A window manager places the window in its own time, and gives no
+  // keyboard to a window that a program opened without a user's action: the
+  // user activates it, as by a click on its title.
+  const auto keyboard_there = [xid] { return KeyboardIn(xid); };
+  for (int attempt = 0; attempt < 50 && !OnUi(keyboard_there); ++attempt) {
+    Run({"windowactivate", std::to_string(xid)});
+    Settle();
+    Pause(50);
+  }
+  WaitFor(keyboard_there, "the keyboard in the main window");
+  Settle();
+}
+
+bool User::WindowManagerRunning() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool running = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                    &format, &count, &after, &data) == Success &&
+                 count == 1;
+  if (data != nullptr) XFree(data);
+  XCloseDisplay(display);
+  return running;
+}
+
+void User::CloseBox(const std::string& name) {
+  unsigned long xid = 0;
+  WaitFor([&] { return (xid = TopXid(*this, name)) != 0; }, "the window " + name + " on the screen");
+  if (xid == 0) return;
+  const bool wm = WindowManagerRunning();
+  OnUi([xid, wm] {
+    Display* display = XDisplay();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xid;
+    e.xclient.format = 32;
+    if (wm) {
+      // As a pager or a taskbar asks the window manager to close a window.
+      e.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+      e.xclient.data.l[0] = CurrentTime;
+      e.xclient.data.l[1] = 2;  // from a user's tool
+      XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                 &e);
+    } else {
+      e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+      e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+      e.xclient.data.l[1] = CurrentTime;
+      XSendEvent(display, xid, False, NoEventMask, &e);
+    }
+    XFlush(display);
+  });
+  Settle();
+}
+
+bool User::AsksForCloseBox(const std::string& name) {
+  unsigned long xid = 0;
+  WaitFor([&] { return (xid = TopXid(*this, name)) != 0; }, "the window " + name + " on the screen");
+  if (xid == 0) return false;
+  return OnUi([xid] {
+    Display* display = XDisplay();
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool close = true;  // no hints: the window manager's defaults, a close box among them
+    if (XGetWindowProperty(display, xid, hints, 0, 5, False, hints, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr && count >= 2) {
+      const auto* words = reinterpret_cast<const unsigned long*>(data);
+      const unsigned long kFunctionsGiven = 1, kAll = 1, kClose = 32;
+      // With "all" set the functions named are those left out.
+      if ((words[0] & kFunctionsGiven) != 0) close = ((words[1] & kAll) != 0) != ((words[1] & kClose) != 0);
+    }
+    if (data != nullptr) XFree(data);
+    return close;
+  });
+}
+
+std::vector<std::string> User::AllowedActions(const std::string& name) {
+  unsigned long xid = 0;
+  WaitFor([&] { return (xid = TopXid(*this, name)) != 0; }, "the window " + name + " on the screen");
+  std::vector<std::string> actions;
+  if (xid == 0) return actions;
+  return OnUi([xid] {
+    std::vector<std::string> names;
+    Display* display = XDisplay();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, xid, XInternAtom(display, "_NET_WM_ALLOWED_ACTIONS", False), 0, 64, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+      const auto* atoms = reinterpret_cast<const Atom*>(data);
+      for (unsigned long i = 0; i < count; ++i) {
+        char* text = XGetAtomName(display, atoms[i]);
+        if (text != nullptr) names.emplace_back(text);
+        if (text != nullptr) XFree(text);
+      }
+    }
+    if (data != nullptr) XFree(data);
+    return names;
+  });
 }
 
 std::string User::FocusedControl(const std::string& name) {
@@ -467,6 +617,7 @@ void RunAsUser(const std::function<void(User&)>& script) {
   std::atomic<bool> exited{false};
   std::thread user([&] {
     User u;
+    u.WaitForMainWindow();
     script(u);
     done = true;
     wxTheApp->CallAfter([&loop] {

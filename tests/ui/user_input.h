@@ -96,6 +96,23 @@ class User {
   // focus), without a click into any of its fields. True once the X server
   // sends the keyboard's input to that window.
   bool GiveKeyboardTo(const std::string& name);
+  // Waits until the main window is on the screen and, under a window
+  // manager, has been placed and given the keyboard. RunAsUser does this
+  // before its script.
+  void WaitForMainWindow();
+  // Whether a window manager runs on the display (it names itself on the
+  // root window, as EWMH asks).
+  static bool WindowManagerRunning();
+  // Asks for the window named with SetName to close as its close box does:
+  // through the window manager when one runs (which refuses when the window
+  // offers no close), else with the close message a window manager sends.
+  void CloseBox(const std::string& name);
+  // Whether that window asks the window manager for a close box (its
+  // _MOTIF_WM_HINTS, which GTK writes).
+  bool AsksForCloseBox(const std::string& name);
+  // The actions the window manager allows on that window
+  // (_NET_WM_ALLOWED_ACTIONS, e.g. "_NET_WM_ACTION_CLOSE").
+  std::vector<std::string> AllowedActions(const std::string& name);
   // The name of the control of that window to which GTK hands the keyboard's
   // input.
   std::string FocusedControl(const std::string& name);
