@@ -63,7 +63,13 @@ std::string CurrentFolder() {
 }
 
 void OpenFailed() { ShowMessage("Error: Open failed", platform::MB_ICONEXCLAMATION); }
-void SaveFailed() { ShowMessage("Error: Save failed!", platform::MB_ICONEXCLAMATION); }
+// Saves the database to path; a failure is reported, and false returned.
+bool SaveTo(const std::string& path) {
+  const int result = g_database.Save(path);
+  if (result == 0) return true;
+  ShowMessage(SaveFailedText(result, path), platform::MB_ICONEXCLAMATION);
+  return false;
+}
 
 }  // namespace
 
@@ -236,10 +242,7 @@ bool ZelmorixDoc::OpenDroppedFile(const std::string& path) {
 
 bool ZelmorixDoc::FileSave() {
   if (g_fileLoaded == 0 || g_downloaded == 1) return FileSaveAs();
-  if (g_database.Save(m_path) != 0) {
-    SaveFailed();
-    return false;
-  }
+  if (!SaveTo(m_path)) return false;
   Modify(false);
   return true;
 }
@@ -257,10 +260,7 @@ bool ZelmorixDoc::FileSaveAs() {
   if (!AskOverwrite(*chosen)) return false;
   TakeNames(*chosen);
   SetDocTitle(m_title);
-  if (g_database.Save(m_path) != 0) {
-    SaveFailed();
-    return false;
-  }
+  if (!SaveTo(m_path)) return false;
   g_fileLoaded = 1;
   g_downloaded = 0;
   Modify(false);
@@ -280,10 +280,7 @@ bool ZelmorixDoc::SaveModified() {
     return true;
   }
   if (g_downloaded == 1) return FileSaveAs();
-  if (g_database.Save(m_path) != 0) {
-    SaveFailed();
-    return false;
-  }
+  if (!SaveTo(m_path)) return false;
   Modify(false);
   return true;
 }
