@@ -338,3 +338,33 @@ TEST_F(LongListDrag, RestingOnTheHeaderScrollsNothingAndAboveTheListScrollsUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// A release over the tree, left of the rows, drops at the row at the
+// cursor's height, as any release left of the view does.
+TEST_F(ProgramClipboardInput, ADropOverTheTreeLandsAtTheRowAtItsHeight) {
+  RunAsUser([&](User& u) {
+    u.ClickListRow(list_, 0);
+    NoDoubleClick();
+    const int row_y = u.ListRowPoint(list_, 2).y;
+    const wxPoint over_tree = u.OnUi([this, row_y] {
+      const wxRect tree = f_.frame()->left_view()->tree()->GetScreenRect();
+      return wxPoint(tree.GetRight() - 30, row_y);
+    });
+    // The move starts in the rows, then the pointer goes over the tree.
+    u.DragTo(u.ListRowPoint(list_, 0), u.ListRowPoint(list_, 1));
+    u.WaitFor([this] { return view_->moving(); }, "the move");
+    u.MoveTo(over_tree);
+    u.Settle();
+    EXPECT_TRUE(u.OnUi([this] { return view_->moving(); })) << "the move goes on over the tree";
+    u.Release();
+    u.WaitFor([this] { return !view_->moving(); }, "the drop");
+    u.Settle();
+    EXPECT_EQ(Shown(u), (Names{"Zwei", "Channel One", "Drei", "Radio A", "Radio B"}));
+  });
+  EXPECT_TRUE(f_.doc()->IsModified());
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
+}  // namespace
