@@ -141,9 +141,11 @@ int CStbDatabase::Save(const std::string& path) {
   m_header.length = static_cast<std::uint32_t>(b->size());
   const auto head = db::encode_header(m_header);
 
-  if (!platform::WriteFileAtomically(path, {{head.data(), head.size()}, {b->data(), b->size()}})) {
-    return -1;
-  }
+  const platform::FileWrite written =
+      platform::WriteFile(path, {{head.data(), head.size()}, {b->data(), b->size()}},
+                          platform::WhenFolderRefuses::kRefuse);
+  if (written == platform::FileWrite::kFolderRefused) return kSaveFolderNotWritable;
+  if (written != platform::FileWrite::kReplaced) return -1;
   m_changed = 0;
   remember_last_file(path);
   return 0;

@@ -18,6 +18,10 @@
 
 // Load results beyond the file format's own: counters larger than their tables.
 inline constexpr int kLoadDamagedCounters = -6;
+// Save result beyond the file format's own: the file may be written, but its
+// folder takes no new file, so it cannot be replaced whole. Nothing is written
+// in place: a failure part-way would leave neither database on disk.
+inline constexpr int kSaveFolderNotWritable = -2;
 
 // The one door to the channel data. It holds the database header and the
 // active layout version and forwards every query and edit to the block image
@@ -37,8 +41,11 @@ class CStbDatabase {
   // Every failure leaves the database in memory exactly as it was.
   int Load(const std::string& path);
   // Writes the active database with renewed checksum and byte sum. 0 written;
-  // -1 when anything failed, in which case the file at path is unchanged. A
-  // block whose counters Load would refuse is not written (a message says so).
+  // -1 when anything failed, in which case the file at path is unchanged;
+  // kSaveFolderNotWritable when the folder refuses the replacement (also
+  // unchanged). Only a regular file (or a new one) is written: a pipe or a
+  // device gives -1. A block whose counters Load would refuse is not written
+  // (a message says so).
   int Save(const std::string& path);
   // Runs the download dialog (through the runner of database/transfer_hook.h).
   // 0 when the download completed: the received header and block, which the

@@ -367,7 +367,10 @@ void MainFrame::OnConvertToText(wxCommandEvent&) {
   request.save = true;
   request.title = "Save visible channels as text";
   request.default_ext = "*.txt";
-  request.initial_name = doc_->title();
+  // The document's title with the text extension: GTK's dialog adds the
+  // filter's extension only to a name without a point, so "my.list" would
+  // otherwise be offered, and saved, without it.
+  request.initial_name = doc_->title() + ".txt";
   request.initial_dir = doc_->DialogFolder();
   request.filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
   if (!DatabaseInMemory()) {

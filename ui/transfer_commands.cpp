@@ -39,9 +39,8 @@ bool ZelmorixDoc::Download() {
   m_title = kNewDocumentTitle;
   DeleteContents();
   SetDocTitle(m_fileName);
-  // The clipboard's program indexes named programs of the database that is
-  // gone.
-  g_clipboard.clear();
+  // The clipboard keeps its programs: the download has rebased their
+  // provider and transponder references on the received database.
   SetChanged(nullptr, CHANGED_TREE);
   return true;
 }

@@ -64,7 +64,13 @@ std::string CurrentFolder() {
 }
 
 void OpenFailed() { ShowMessage("Error: Open failed", platform::MB_ICONEXCLAMATION); }
-void SaveFailed() { ShowMessage("Error: Save failed!", platform::MB_ICONEXCLAMATION); }
+// Saves the database to path; a failure is reported, and false returned.
+bool SaveTo(const std::string& path) {
+  const int result = g_database.Save(path);
+  if (result == 0) return true;
+  ShowMessage(SaveFailedText(result, path), platform::MB_ICONEXCLAMATION);
+  return false;
+}
 
 }  // namespace
 
@@ -110,6 +116,11 @@ void ZelmorixDoc::TakeNames(const std::string& path) {
   m_ext = names.ext;
   m_fileName = names.file_name;
   m_title = names.title;
+}
+
+void ZelmorixDoc::TakeDialogNames(const std::string& path) {
+  TakeNames(path);
+  m_title = SplitPathName(path).file_title;
 }
 
 void ZelmorixDoc::SetDocTitle(const std::string& title) {
@@ -162,14 +173,15 @@ bool ZelmorixDoc::FileOpen() {
   if (!AskSaveBeforeReplace()) return false;
   platform::FileDialogRequest request = DatabaseDialog(false);
   request.initial_dir = DialogFolder();
-  const std::optional<std::string> chosen = platform::ShowFileDialog(request);
+  std::optional<std::string> chosen = platform::ShowFileDialog(request);
   if (!chosen) return false;
+  chosen = NormalPath(*chosen, CurrentFolder());
   NoteChosenFile(*chosen);
   if (g_database.Load(*chosen) != 0) {
     OpenFailed();
     return false;
   }
-  TakeNames(*chosen);
+  TakeDialogNames(*chosen);
   g_fileLoaded = 1;
   g_downloaded = 0;
   g_rebuildTree = 1;
@@ -205,9 +217,10 @@ std::string ZelmorixDoc::DialogFolder() const {
 void ZelmorixDoc::NoteChosenFile(const std::string& path) { m_lastChosenFolder = FolderOf(path); }
 
 bool ZelmorixDoc::OpenDocumentFile(const std::string& given, bool ask) {
-  // Kept as an absolute path: the recent-file list and the settings file
-  // must still name this file when the editor starts in another folder.
-  const std::string path = AbsolutePath(given, CurrentFolder());
+  // Kept as an absolute path with its folders resolved: the recent-file list
+  // and the settings file must still name this file when the editor starts
+  // in another folder, and one file is one entry of the list.
+  const std::string path = NormalPath(given, CurrentFolder());
   if (ask && !SaveModified()) return false;
   if (!OpenDocument(path)) return false;
   SetFilename(PathToWx(path), false);
@@ -217,8 +230,9 @@ bool ZelmorixDoc::OpenDocumentFile(const std::string& given, bool ask) {
   return true;
 }
 
-bool ZelmorixDoc::OpenDroppedFile(const std::string& path) {
+bool ZelmorixDoc::OpenDroppedFile(const std::string& dropped) {
   if (!AskSaveBeforeReplace()) return false;
+  const std::string path = NormalPath(dropped, CurrentFolder());
   if (g_database.Load(path) != 0) {
     OpenFailed();
     return false;
@@ -237,10 +251,7 @@ bool ZelmorixDoc::OpenDroppedFile(const std::string& path) {
 
 bool ZelmorixDoc::FileSave() {
   if (g_fileLoaded == 0 || g_downloaded == 1) return FileSaveAs();
-  if (g_database.Save(m_path) != 0) {
-    SaveFailed();
-    return false;
-  }
+  if (!SaveTo(m_path)) return false;
   Modify(false);
   return true;
 }
@@ -252,16 +263,14 @@ bool ZelmorixDoc::FileSaveAs() {
   }
   platform::FileDialogRequest request = DatabaseDialog(true);
   request.initial_dir = DialogFolder();
-  const std::optional<std::string> chosen = platform::ShowFileDialog(request);
+  std::optional<std::string> chosen = platform::ShowFileDialog(request);
   if (!chosen) return false;
+  chosen = NormalPath(*chosen, CurrentFolder());
   NoteChosenFile(*chosen);
   if (!AskOverwrite(*chosen)) return false;
-  TakeNames(*chosen);
+  TakeDialogNames(*chosen);
   SetDocTitle(m_title);
-  if (g_database.Save(m_path) != 0) {
-    SaveFailed();
-    return false;
-  }
+  if (!SaveTo(m_path)) return false;
   g_fileLoaded = 1;
   g_downloaded = 0;
   Modify(false);
@@ -281,10 +290,7 @@ bool ZelmorixDoc::SaveModified() {
     return true;
   }
   if (g_downloaded == 1) return FileSaveAs();
-  if (g_database.Save(m_path) != 0) {
-    SaveFailed();
-    return false;
-  }
+  if (!SaveTo(m_path)) return false;
   Modify(false);
   return true;
 }

@@ -109,6 +109,9 @@ class ZelmorixDoc : public wxDocument {
 
   void SetDocTitle(const std::string& title);
   void TakeNames(const std::string& path);
+  // The names of a file chosen in a file dialog: the title is the file name
+  // without its extension ("my.list.qcf" gives "my.list").
+  void TakeDialogNames(const std::string& path);
 
   std::string m_title;
   std::string m_ext;

@@ -141,7 +141,8 @@ void ZelmorixView::OnMoveTimer(wxTimerEvent&) {
   const int per_page = list_->GetCountPerPage();
   const bool table = lowest_fav_list(g_viewFilter) < 0;
   int scroll_to = -1, mark = -1;
-  if (mouse.y < view.GetTop()) {
+  // The column header belongs to the view: resting on it scrolls nothing.
+  if (mouse.y < list_->GetScreenRect().GetTop()) {
     // A radio move of the program table never scrolls above the radio part.
     bool up = row_count_ > per_page && top > 0;
     if (table && moved_kind_ == 1) up = up && top > shown_tv_count_;

@@ -193,8 +193,9 @@ BuildContext::TransponderTexts ReadTransponder(std::uint32_t ts_index, BuildCont
   if (found == ctx.sat_indexes.end()) found = ctx.sat_indexes.emplace(sat_id, g_database.FindSatelliteIndex(sat_id)).first;
   const int sat_index = found->second;
   table_record sat;
-  texts.sat_result =
-      sat_index < 0 ? db::RES_NOT_FOUND : g_database.GetRecord(db::TBL_SAT, static_cast<std::uint32_t>(sat_index), sat);
+  // A satellite id that no row has gives -1, read as the row beyond every
+  // table: the box names the read's own refusal.
+  texts.sat_result = g_database.GetRecord(db::TBL_SAT, static_cast<std::uint32_t>(sat_index), sat);
   texts.sat_name = NameToWindow(sat.name);
   return texts;
 }

@@ -56,7 +56,11 @@ void ReadConfigFile(const std::string& path) {
   g_config = DecodeConfig(bytes);
 }
 
-void WriteConfigFile(const std::string& path) {
+bool WriteConfigFile(const std::string& path) {
   const ConfigBytes bytes = EncodeConfig(g_config);
-  platform::WriteFileAtomically(path, {{bytes.data(), bytes.size()}});
+  // Replaced whole where the folder allows it; in a folder that takes no new
+  // file, a settings file the user may write is written in place.
+  const platform::FileWrite written = platform::WriteFile(
+      path, {{bytes.data(), bytes.size()}}, platform::WhenFolderRefuses::kWriteInPlace);
+  return written == platform::FileWrite::kReplaced || written == platform::FileWrite::kWrittenInPlace;
 }

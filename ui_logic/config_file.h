@@ -28,5 +28,8 @@ editor_config DecodeConfig(const ConfigBytes& bytes);
 // Reads the first 264 bytes of the file into g_config; a missing file or one
 // shorter than the record gives ResetConfig. Bytes after the record are ignored.
 void ReadConfigFile(const std::string& path);
-// Writes g_config as the file's whole content; failures are not reported.
-void WriteConfigFile(const std::string& path);
+// Writes g_config as the file's whole content: replaced whole where the
+// folder allows it, else written into the existing file. True when written;
+// the editor reports no failure (a settings file that cannot be written is
+// skipped at exit).
+bool WriteConfigFile(const std::string& path);

@@ -1,5 +1,7 @@
 #include "ui_logic/path_names.h"
 
+#include <climits>
+#include <cstdlib>
 #include <vector>
 
 PathNames SplitPathName(const std::string& path) {
@@ -10,6 +12,7 @@ PathNames SplitPathName(const std::string& path) {
   names.file_name = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::size_t dot = names.file_name.rfind('.');
   if (dot != std::string::npos) names.ext = names.file_name.substr(dot + 1);
+  names.file_title = names.file_name.substr(0, dot);
   names.title = names.file_name.substr(0, names.file_name.find('.'));
   return names;
 }
@@ -39,4 +42,16 @@ std::string AbsolutePath(const std::string& path, const std::string& cwd) {
   std::string result;
   for (const std::string& part : parts) result += "/" + part;
   return result.empty() ? std::string("/") : result;
+}
+
+std::string NormalPath(const std::string& path, const std::string& cwd) {
+  const std::string absolute = AbsolutePath(path, cwd);
+  if (absolute.empty() || absolute == "/") return absolute;
+  const std::size_t slash = absolute.rfind('/');
+  const std::string folder = slash == 0 ? std::string("/") : absolute.substr(0, slash);
+  const std::string name = absolute.substr(slash + 1);
+  char resolved[PATH_MAX];
+  if (::realpath(folder.c_str(), resolved) == nullptr) return absolute;
+  const std::string real = resolved;
+  return (real == "/" ? real : real + "/") + name;
 }

@@ -7,12 +7,13 @@ struct PathNames {
   std::string ext;        // extension without the point
   std::string file_name;  // file name with its extension
   std::string title;      // file name up to its first '.'
+  std::string file_title; // file name without its extension, as a file dialog names it
 };
 
 // Splits path the way the window title and the recent-file list name a
 // database: the file name after the last '/', the extension after the file
 // name's last '.', the title up to its first '.'. So "/db/my.list.qcf" gives
-// "qcf", "my.list.qcf" and "my"; a name without any '.' gives no extension
+// "qcf", "my.list.qcf" and "my" (file_title "my.list"); a name without any '.' gives no extension
 // and the whole name as title.
 PathNames SplitPathName(const std::string& path);
 
@@ -24,3 +25,10 @@ std::string FolderOf(const std::string& path);
 // and doubled slashes go, everything else stays (symbolic links and ".."
 // are left for the file system to resolve).
 std::string AbsolutePath(const std::string& path, const std::string& cwd);
+
+// The one name of a file for the recent-file list and the settings: the
+// absolute path (AbsolutePath) with its folder resolved by the file system,
+// so that "..", "." and symbolic links among the folders go and one file
+// gives one text. The file's own name stays as given (a linked file keeps
+// its name). Where the folder cannot be resolved, AbsolutePath's text.
+std::string NormalPath(const std::string& path, const std::string& cwd);

@@ -1,6 +1,8 @@
 #include "ui_logic/strings.h"
 
+#include "database/stb_database.h"
 #include "ui_logic/command_ids.h"
+#include "ui_logic/path_names.h"
 
 CommandText CommandTexts(int id) {
   // The prompt before "\n", the tooltip after it.
@@ -52,4 +54,15 @@ CommandText CommandTexts(int id) {
   const std::size_t nl = all.find('\n');
   if (nl == std::string::npos) return {all, std::string()};
   return {all.substr(0, nl), all.substr(nl + 1)};
+}
+
+std::string SaveFailedText(int result, const std::string& path) {
+  if (result == kSaveFolderNotWritable) {
+    const std::string named = FolderOf(path);
+    const std::string folder = named.empty() ? std::string(".") : named;
+    return "Error: Save failed!\nThe folder " + folder +
+           " cannot be written, so the file cannot be replaced safely.\n"
+           "Use Save As to save the database in another folder.";
+  }
+  return "Error: Save failed!";
 }

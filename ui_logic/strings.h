@@ -16,3 +16,8 @@ struct CommandText {
 
 // The texts of a command id; both empty for an id without texts.
 CommandText CommandTexts(int id);
+
+// The box after a failed database save of path, by the save's result: the
+// folder's refusal names the folder and the way out; every other failure is
+// "Error: Save failed!".
+std::string SaveFailedText(int result, const std::string& path);

@@ -72,6 +72,12 @@ int WriteChannelExport(const std::string& path, const ExportInput& input) {
   int result = kExportWritten;
   const std::string text = FormatChannelExport(input, &result);
   const platform::ByteRange bytes{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-  if (!platform::WriteFileAtomically(path, {bytes})) return kExportCannotCreate;
+  // Replaced whole where the folder allows it; written into the chosen file
+  // where the folder takes no new file, and always into a pipe or a device.
+  const platform::FileWrite written =
+      platform::WriteFile(path, {bytes}, platform::WhenFolderRefuses::kWriteInPlace);
+  if (written != platform::FileWrite::kReplaced && written != platform::FileWrite::kWrittenInPlace) {
+    return kExportCannotCreate;
+  }
   return result;
 }

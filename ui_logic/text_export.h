@@ -34,5 +34,7 @@ std::string ExportSelectionTitle(const std::string& sel_item, const std::string&
 // (a text file); *result gets kExportWritten or kExportNoChannels.
 std::string FormatChannelExport(const ExportInput& input, int* result);
 // Writes the export to path: kExportWritten, kExportNoChannels, or
-// kExportCannotCreate when the file cannot be written (no file is left).
+// kExportCannotCreate when the file cannot be written (no new file is left).
+// A regular file is replaced whole where its folder allows it, else written
+// in place; a named pipe or a device is written into.
 int WriteChannelExport(const std::string& path, const ExportInput& input);

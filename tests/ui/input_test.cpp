@@ -12,6 +12,9 @@
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "ui/zelmorix_view.h"
 #include "ui_logic/channel_rows.h"
 #include "ui_logic/command_ids.h"
+#include "ui/editor_session.h"
 
 namespace {
 
@@ -97,6 +101,33 @@ class Input : public ::testing::Test {
 };
 
 using Rows = std::vector<std::string>;
+
+// The file name GTK's file dialog on the screen offers in its name field.
+std::string OfferedName(User& u) {
+  return u.OnUi([] {
+    std::string name;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t != nullptr; t = t->next) {
+      if (!GTK_IS_FILE_CHOOSER_DIALOG(t->data) || !gtk_widget_get_mapped(GTK_WIDGET(t->data))) continue;
+      if (gchar* n = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(t->data))) {
+        name = n;
+        g_free(n);
+      }
+    }
+    g_list_free(tops);
+    return name;
+  });
+}
+
+bool FileDialogShown() {
+  bool shown = false;
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* t = tops; t != nullptr; t = t->next) {
+    if (GTK_IS_FILE_CHOOSER_DIALOG(t->data) && gtk_widget_get_mapped(GTK_WIDGET(t->data))) shown = true;
+  }
+  g_list_free(tops);
+  return shown;
+}
 
 TEST_F(Input, EveryWindowOfTheFrameIsEnabledAfterAnIdlePass) {
   Start();
@@ -272,6 +303,74 @@ TEST_F(Input, ACommandSentFromAnotherCommandsHandlerReachesTheDocument) {
     u.WaitFor([&] { return ReadBytes(path_).size() == loaded.size(); }, "the save of the inner command");
   });
   EXPECT_EQ(ReadBytes(path_), AsSaved(loaded));
+}
+
+// A name with more than one point: the file dialog's roads take the title
+// without the extension only, and the export offers that title (with the
+// text extension, as GTK shows a name without a point).
+TEST_F(Input, TitlesFromTheFileDialogKeepEveryPointButTheExtensions) {
+  ui_test::WriteDatabase(f_.dir.file("my.list.qcf"), ui_test::SmallDatabase());
+  Start();
+  f_.UseRealDialogs();
+  RunAsUser([&](User& u) {
+    wxToolBar* bar = u.OnUi([this] { return frame_->GetToolBar(); });
+    auto offered_by_the_export = [&] {
+      u.ClickTool(bar, ID_CONVERT_TO_TEXT);
+      u.WaitForFileDialog();
+      const std::string offered = OfferedName(u);
+      u.Key("Escape");
+      u.WaitFor([&] { return !u.OnUi([] { return FileDialogShown(); }); }, "the export's dialog closed");
+      return offered;
+    };
+    // Open shows the file name with its extension, as before.
+    OpenThroughFileDialog(u, "my.list.qcf");
+    EXPECT_EQ(offered_by_the_export(), "my.list.txt");
+
+    u.ChooseMenu(frame_, "File", "Save As...");
+    u.WaitForFileDialog();
+    u.Key("ctrl+a");
+    u.Type("new.v2.qcf");
+    // GTK's name field takes the typed text before it takes Return.
+    u.Settle();
+    u.Key("Return");
+    u.WaitFor([&] { return ui_test::FileExists(f_.dir.file("new.v2.qcf")); }, "the saved file");
+    u.Settle();
+    EXPECT_EQ(Title(u), "new.v2 - Orvel Edit");
+    EXPECT_EQ(offered_by_the_export(), "new.v2.txt");
+  });
+}
+
+// One file reached by two paths is one entry of the recent-file list: the
+// command line's "../db/s1.qcf" from another folder, then File > Open of
+// the same file by its plain path.
+TEST_F(Input, OneFileOpenedByTwoPathsIsOneRecentEntry) {
+  ASSERT_EQ(::mkdir(f_.dir.file("maps").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(f_.dir.file("db").c_str(), 0755), 0);
+  const std::string s1 = ui_test::WriteDatabase(f_.dir.file("db/s1.qcf"), ui_test::SmallDatabase());
+  ui_test::WriteDatabase(f_.dir.file("db/other.qcf"), ui_test::SmallDatabase());
+  char previous[4096];
+  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(::chdir(f_.dir.file("maps").c_str()), 0);
+  const bool started = f_.Start("../db/s1.qcf");
+  ASSERT_EQ(::chdir(previous), 0);
+  ASSERT_TRUE(started);
+  frame_ = f_.frame();
+  f_.UseRealDialogs();
+  auto entries = [this] {
+    std::vector<std::string> names;
+    wxFileHistory* h = f_.session().history();
+    for (size_t i = 0; i < h->GetCount(); ++i) names.push_back(h->GetHistoryFile(i).utf8_string());
+    return names;
+  };
+  RunAsUser([&](User& u) {
+    EXPECT_EQ(u.OnUi(entries), (std::vector<std::string>{s1}));
+    OpenThroughFileDialog(u, "other.qcf");
+    // The same file again: the dialog, in the folder of the database in
+    // memory, names it by its plain path.
+    OpenThroughFileDialog(u, "s1.qcf");
+    EXPECT_EQ(u.OnUi(entries), (std::vector<std::string>{s1, f_.dir.file("db/other.qcf")}));
+    EXPECT_EQ(u.OnUi([this] { return f_.doc()->path(); }), s1);
+  });
 }
 
 TEST_F(Input, CtrlQIsNoKeyOfTheEditor) {

@@ -228,11 +228,12 @@ TEST_F(ListCommandsInput, AfterADropTheRowBelowTheMovedRowsIsInView) {
     // stands in view already and the second click lands elsewhere.
     SelectWithShift(u, 41, 40);
     NoDoubleClick();
+    // Above the list and its column header (on the header nothing scrolls).
     const wxPoint above = u.OnUi([this] {
-      wxWindow* rows = view_->rows_window();
-      return rows->ClientToScreen(wxPoint(20, -6));
+      const wxRect whole = list_->GetScreenRect();
+      return wxPoint(whole.GetLeft() + 20, whole.GetTop() - 6);
     });
-    // Held above the rows, the list scrolls up to its first row.
+    // Held above the list, it scrolls up to its first row.
     u.DragTo(u.ListRowPoint(list_, 41), above);
     u.WaitFor([this] { return view_->moving() && list_->GetTopItem() == 0; }, "the list scrolled to its top", 15000);
     // Dropped on the last whole row of the first page.

@@ -3,6 +3,8 @@
 // keyboard, the result saved with Ctrl+S, all through the X server.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <gtk/gtk.h>
 #include <wx/listctrl.h>
 #include <wx/toolbar.h>
@@ -294,6 +296,74 @@ TEST_F(LongListDrag, HoldingTheDragBelowTheRowsScrollsToTheEndAndDropsAboveTheLa
   expected.push_back("P" + std::to_string(kPrograms - 1));
   EXPECT_EQ(ui_test::SavedProgramNames(path_), expected);
   EXPECT_EQ(ui_test::SavedFavouriteNames(path_, 0), (Names{"P00", "P01", "P" + std::to_string(kPrograms - 1)}));
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
+}  // namespace
+
+namespace {
+
+// The column header counts as inside the view: a drag resting on it scrolls
+// nothing; above the whole list it scrolls up.
+TEST_F(LongListDrag, RestingOnTheHeaderScrollsNothingAndAboveTheListScrollsUp) {
+  RunAsUser([&](User& u) {
+    u.OnUi([this] { list_->EnsureVisible(kPrograms - 1); });
+    u.Settle();
+    const int top = u.OnUi([this] { return static_cast<int>(list_->GetTopItem()); });
+    ASSERT_GT(top, 5);
+    u.ClickListRow(list_, top + 1);
+    NoDoubleClick();
+    const wxPoint header = u.OnUi([this] {
+      const wxRect whole = list_->GetScreenRect();
+      const wxRect rows = view_->rows_window()->GetScreenRect();
+      return wxPoint(rows.GetLeft() + 20, (whole.GetTop() + rows.GetTop()) / 2);
+    });
+    ASSERT_LT(header.y, u.OnUi([this] { return view_->rows_window()->GetScreenRect().GetTop(); }));
+    u.DragTo(u.ListRowPoint(list_, top + 1), header);
+    u.WaitFor([this] { return view_->moving(); }, "the move started");
+    // Ten timer periods on the header.
+    ::usleep(500 * 1000);
+    u.Settle();
+    EXPECT_EQ(u.OnUi([this] { return static_cast<int>(list_->GetTopItem()); }), top);
+    const wxPoint above = u.OnUi([this] {
+      const wxRect whole = list_->GetScreenRect();
+      return wxPoint(whole.GetLeft() + 20, whole.GetTop() - 10);
+    });
+    u.MoveTo(above);
+    u.WaitFor([this, top] { return list_->GetTopItem() < top; }, "the list scrolled up", 15000);
+    u.Key("Escape");
+    u.WaitFor([this] { return !view_->moving(); }, "the move cancelled");
+    u.Release();
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// A release over the tree, left of the rows, drops at the row at the
+// cursor's height, as any release left of the view does.
+TEST_F(ProgramClipboardInput, ADropOverTheTreeLandsAtTheRowAtItsHeight) {
+  RunAsUser([&](User& u) {
+    u.ClickListRow(list_, 0);
+    NoDoubleClick();
+    const int row_y = u.ListRowPoint(list_, 2).y;
+    const wxPoint over_tree = u.OnUi([this, row_y] {
+      const wxRect tree = f_.frame()->left_view()->tree()->GetScreenRect();
+      return wxPoint(tree.GetRight() - 30, row_y);
+    });
+    // The move starts in the rows, then the pointer goes over the tree.
+    u.DragTo(u.ListRowPoint(list_, 0), u.ListRowPoint(list_, 1));
+    u.WaitFor([this] { return view_->moving(); }, "the move");
+    u.MoveTo(over_tree);
+    u.Settle();
+    EXPECT_TRUE(u.OnUi([this] { return view_->moving(); })) << "the move goes on over the tree";
+    u.Release();
+    u.WaitFor([this] { return !view_->moving(); }, "the drop");
+    u.Settle();
+    EXPECT_EQ(Shown(u), (Names{"Zwei", "Channel One", "Drei", "Radio A", "Radio B"}));
+  });
+  EXPECT_TRUE(f_.doc()->IsModified());
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
 }
 

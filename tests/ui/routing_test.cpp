@@ -141,7 +141,7 @@ TEST_F(Routing, ExportAsksForAFileRefusesOverwritesAndReportsFailures) {
   Command(ID_CONVERT_TO_TEXT);
   ASSERT_EQ(f_.dialogs.requests.size(), 1u);
   EXPECT_EQ(f_.dialogs.requests[0].title, "Save visible channels as text");
-  EXPECT_EQ(f_.dialogs.requests[0].initial_name, "e");
+  EXPECT_EQ(f_.dialogs.requests[0].initial_name, "e.txt");
   const std::vector<std::uint8_t> first = ui_test::ReadBytes(out);
   const std::string text(first.begin(), first.end());
   EXPECT_EQ(text.rfind("Contents of all channels in database, extracted from e.qcf file. [TV/RADIO DISPLAY MODE]\r\n", 0), 0u);

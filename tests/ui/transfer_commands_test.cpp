@@ -133,7 +133,11 @@ class TransferCommands : public ::testing::Test {
 
 TEST_F(TransferCommands, ADownloadReplacesTheDatabaseAndNamesItUntitled) {
   OpenOne();
-  g_clipboard.push_back(db::program_info{});
+  // A record whose references named rows of the database in memory.
+  db::program_info copied{};
+  copied.provider_index = 1;
+  copied.ts_index = 1;
+  g_clipboard.push_back(copied);
   ServeDownload(received_file_);
   EXPECT_TRUE(doc()->Download());
   const sim::Transcript& t = Finish();
@@ -154,8 +158,12 @@ TEST_F(TransferCommands, ADownloadReplacesTheDatabaseAndNamesItUntitled) {
   EXPECT_EQ(doc()->ext(), "qcf");
   EXPECT_EQ(doc()->path(), "");
   EXPECT_EQ(Title(), "Untitled.qcf - Orvel Edit");
-  // The clipboard's program indexes named programs of the database that went.
-  EXPECT_TRUE(g_clipboard.empty());
+  // The clipboard keeps its programs, its references rebased on the received
+  // database (a record of no copied rows names no provider or transponder).
+  ASSERT_EQ(g_clipboard.size(), 1u);
+  EXPECT_EQ(g_clipboard[0].provider_index, 0xFFFF);
+  EXPECT_EQ(g_clipboard[0].ts_index, 0xFFFF);
+  g_clipboard.clear();
 
   // Save asks for a name, and the received database goes into that file.
   const std::string target = f_.dir.file("received.qcf");

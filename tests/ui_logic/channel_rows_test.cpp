@@ -48,6 +48,24 @@ TEST_F(ChannelRows, AFailingReadOnEveryRowShowsOneBoxAndEveryRowIsBuilt) {
   EXPECT_EQ(boxes.boxes.size(), 2u);
 }
 
+// A transponder whose satellite id no satellite has: the satellite row is
+// read at the position the search gives (-1, beyond the table), and the box
+// names that read's result.
+TEST_F(ChannelRows, ATransponderOfAnUnknownSatelliteShowsTheReadsOwnResult) {
+  fixture::BlockBuilder b = ui_test::SmallDatabase();
+  b.add_transponder({9, 0, 0, 2, 1, 1, 1, 12100, 27500});
+  b.add_radio({77, 0, 3, 0, 0, 0, 0, "Nowhere"});
+  Load(b);
+  testing_support::MessageRecorder boxes;
+  std::vector<ChannelListItem> items;
+  EXPECT_TRUE(BuildChannelItems(items));
+  ASSERT_EQ(items.size(), 6u);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Error: 500->(-2)");
+  EXPECT_EQ(items[5].text[COL_FREQUENCY], "12100");
+  EXPECT_EQ(items[5].text[COL_SATELLITE], "");
+}
+
 TEST_F(ChannelRows, AFavouriteEntryPastTheProgramTableShowsOneBox) {
   fixture::BlockBuilder b = ui_test::SmallDatabase();
   b.set_fav(3, {0, 4000, 4001, 1}, {});
