@@ -63,7 +63,9 @@ class TokenReader {
         case kStx: return ReadPacket();
         case 'S':
         case 'D':
-        case 'R': return ReadWord(static_cast<char>(b));
+        case 'R':
+          if (word_start_) word_start_(static_cast<char>(b));
+          return ReadWord(static_cast<char>(b));
         case 'r': {
           const std::vector<std::uint8_t> rest = r_.Receive(3, milliseconds(1000));
           if (rest == std::vector<std::uint8_t>{'e', 'b', '\n'}) return "reb";
@@ -81,6 +83,8 @@ class TokenReader {
   }
 
   const SimulatedReceiver::Received& packet() const { return packet_; }
+  // Runs with the first byte of a command word, before the rest is read.
+  void OnWordStart(std::function<void(char)> fn) { word_start_ = std::move(fn); }
 
   // Listens for the rest of an EOT burst and writes it down.
   void ListenForBurst() {
@@ -137,6 +141,7 @@ class TokenReader {
   const std::atomic<bool>& stop_;
   milliseconds idle_;
   SimulatedReceiver::Received packet_;
+  std::function<void(char)> word_start_;
 };
 
 // The PC's packets: number n (modulo 256) expected next, well formed; the
@@ -220,6 +225,7 @@ void ServeDownload(SimulatedReceiver& r, const DownloadSide& side, Transcript& t
     const std::string token = reader.Next();
     if (token.empty()) return;
     t.log.push_back(token);
+    if (side.on_token) side.on_token(token);
     if (token == "SEND_CHANNEL_DATA") {
       asked = true;
       if (current != 0) t.violations.push_back("a new request in the middle of the packets");
@@ -276,6 +282,16 @@ void ServeUpload(SimulatedReceiver& r, const UploadSide& side, Transcript& t, co
   auto tick = [&] {
     if (c_pending) r.SendByte(kRequestNext);
   };
+  // "ok" goes out with the first byte of the announcement that is to be
+  // answered, the request once the whole word is in: the editor purges its
+  // line after the request, which would cut off any of the word still unread.
+  bool ok_sent = false;
+  reader.OnWordStart([&](char first) {
+    if (first != 'R' || ok_sent || side.ok_on <= 0 || announcements + 1 < side.ok_on) return;
+    const std::uint8_t ok[] = {'o', 'k'};
+    r.Send(ok, 2);
+    ok_sent = true;
+  });
   for (;;) {
     const std::string token = reader.Next(tick);
     if (token.empty()) return;
@@ -283,6 +299,7 @@ void ServeUpload(SimulatedReceiver& r, const UploadSide& side, Transcript& t, co
     // again while "ok" was on its way, does not stop it).
     if (token[0] == 'P' || token == "EOT") c_pending = false;
     t.log.push_back(token);
+    if (side.on_token) side.on_token(token);
     if (token == "DB_VERSION") {
       if (announcements > 0) t.violations.push_back("\"DB_VERSION\" after the announcement");
       if (side.version) {
@@ -296,9 +313,7 @@ void ServeUpload(SimulatedReceiver& r, const UploadSide& side, Transcript& t, co
       }
     } else if (token == "RECEIVE_CHANNEL_DATA") {
       ++announcements;
-      if (side.ok_on > 0 && announcements >= side.ok_on && !requested) {
-        const std::uint8_t ok[] = {'o', 'k'};
-        r.Send(ok, 2);
+      if (ok_sent && !requested) {
         r.Send(side.request);
         requested = true;
         c_pending = side.send_c;
@@ -324,6 +339,7 @@ void ServeUpgrade(SimulatedReceiver& r, const UpgradeSide& side, Transcript& t, 
     const std::string token = reader.Next();
     if (token.empty()) return;
     t.log.push_back(token);
+    if (side.on_token) side.on_token(token);
     if (token == "ESC") {
       if (restarts > 0) t.violations.push_back("ESC after the restart line");
       ++escapes;
