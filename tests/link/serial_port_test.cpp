@@ -182,6 +182,12 @@ ReadTry ReadOnce(const ReadCase& c) {
   for (std::size_t k = 1; k < sends.size(); ++k)
     if (sends[k].second > start && sends[k - 1].first < end && sends[k].second - sends[k - 1].first >= gap)
       out.gapless = false;
+  // Nor a pause from the last byte to the end of the read.
+  for (auto it = sends.rbegin(); it != sends.rend(); ++it)
+    if (it->first < end) {
+      if (end - it->first >= gap) out.gapless = false;
+      break;
+    }
   return out;
 }
 
