@@ -8,12 +8,16 @@
 // never be quick.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
 #include <termios.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -225,6 +229,43 @@ TEST(SerialPortTest, ReadsReturnOnCountGapOrTotal) {
       EXPECT_LT(quickest, c.before_ms);
     }
   }
+}
+
+// The reading thread held up in a signal handler, from a moment after the
+// first bytes until well past the gap, while more bytes come: they are
+// waiting when the read looks again, and it takes them instead of ending as
+// though the line had gone silent.
+volatile std::sig_atomic_t g_moreSent = 0;
+void HoldUpReader(int) {
+  timespec ms{0, 1000000};
+  while (g_moreSent == 0) nanosleep(&ms, nullptr);
+  timespec hold{0, 150000000};  // 150 ms, three gaps
+  nanosleep(&hold, nullptr);
+}
+
+TEST(SerialPortTest, BytesThatCameWhileTheReaderWasHeldUpAreTaken) {
+  struct sigaction hold {}, saved {};
+  hold.sa_handler = HoldUpReader;
+  sigemptyset(&hold.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &hold, &saved), 0);
+  g_moreSent = 0;
+  sim::SimulatedReceiver receiver;
+  platform::SerialPort port;
+  ASSERT_TRUE(port.Open(receiver.device_path(), 115200));
+  receiver.Send(std::vector<std::uint8_t>(10, 0x31));
+  const pthread_t reader = pthread_self();
+  std::thread user([&] {
+    std::this_thread::sleep_for(milliseconds(10));
+    pthread_kill(reader, SIGUSR1);
+    std::this_thread::sleep_for(milliseconds(20));
+    receiver.Send(std::vector<std::uint8_t>(10, 0x32));
+    g_moreSent = 1;
+  });
+  std::vector<std::uint8_t> buffer(100);
+  const std::size_t got = port.Read(buffer.data(), buffer.size());
+  user.join();
+  sigaction(SIGUSR1, &saved, nullptr);
+  EXPECT_EQ(got, 20u);
 }
 
 TEST(SerialPortTest, ReadTimeOutsFollowTheTimingScale) {
