@@ -17,7 +17,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -235,10 +234,12 @@ TEST(SerialPortTest, ReadsReturnOnCountGapOrTotal) {
 // first bytes until well past the gap, while more bytes come: they are
 // waiting when the read looks again, and it takes them instead of ending as
 // though the line had gone silent.
-volatile std::sig_atomic_t g_moreSent = 0;
+// Set by another thread, read in the handler: a lock-free atomic.
+std::atomic<int> g_moreSent{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 void HoldUpReader(int) {
   timespec ms{0, 1000000};
-  while (g_moreSent == 0) nanosleep(&ms, nullptr);
+  while (g_moreSent.load() == 0) nanosleep(&ms, nullptr);
   timespec hold{0, 150000000};  // 150 ms, three gaps
   nanosleep(&hold, nullptr);
 }
@@ -248,7 +249,7 @@ TEST(SerialPortTest, BytesThatCameWhileTheReaderWasHeldUpAreTaken) {
   hold.sa_handler = HoldUpReader;
   sigemptyset(&hold.sa_mask);
   ASSERT_EQ(sigaction(SIGUSR1, &hold, &saved), 0);
-  g_moreSent = 0;
+  g_moreSent.store(0);
   sim::SimulatedReceiver receiver;
   platform::SerialPort port;
   ASSERT_TRUE(port.Open(receiver.device_path(), 115200));
@@ -259,7 +260,7 @@ TEST(SerialPortTest, BytesThatCameWhileTheReaderWasHeldUpAreTaken) {
     pthread_kill(reader, SIGUSR1);
     std::this_thread::sleep_for(milliseconds(20));
     receiver.Send(std::vector<std::uint8_t>(10, 0x32));
-    g_moreSent = 1;
+    g_moreSent.store(1);
   });
   std::vector<std::uint8_t> buffer(100);
   const std::size_t got = port.Read(buffer.data(), buffer.size());
