@@ -47,6 +47,12 @@ int WaitFor(int fd, short events, Clock::time_point deadline) {
   }
 }
 
+// True when bytes are waiting to be read on fd.
+bool BytesWaiting(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+}
+
 void SleepUntil(Clock::time_point deadline) {
   while (Clock::now() < deadline) std::this_thread::sleep_until(deadline);
 }
@@ -147,7 +153,17 @@ std::size_t SerialPort::Read(void* data, std::size_t n) {
   bool silent = false;  // the line hung up or failed: nothing more will come
   while (got < n) {
     const Clock::time_point deadline = got > 0 ? std::min(total, last + gap) : total;
-    if (Clock::now() >= deadline) break;
+    if (Clock::now() >= deadline) {
+      // The gap has run out. Bytes already waiting came while this thread
+      // was held up (a busy machine), not after a silent line: they are taken
+      // and the gap starts again. The total limit stays.
+      if (silent || deadline >= total || !BytesWaiting(fd_)) break;
+      const ssize_t k = ::read(fd_, p + got, n - got);
+      if (k <= 0) break;
+      got += static_cast<std::size_t>(k);
+      last = Clock::now();
+      continue;
+    }
     if (silent) {
       SleepUntil(deadline);
       break;

@@ -56,8 +56,10 @@ class SerialPort {
   // Reads up to n bytes. Returns when n bytes have come, when more than
   // kReadGapMs pass after a byte without the next one, or after
   // kReadTotalConstantMs + n milliseconds in all, whichever is first; the
-  // result is the count read, 0 meaning silence. A hung-up line is silent:
-  // the read sleeps out its limit and returns what it has.
+  // result is the count read, 0 meaning silence. Bytes already waiting when
+  // the gap runs out are taken and the gap starts again: they came while
+  // the reading thread was held up, not after a silent line. A hung-up line
+  // is silent: the read sleeps out its limit and returns what it has.
   std::size_t Read(void* data, std::size_t n);
 
   // Discards everything received and not yet read, and everything written

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -32,6 +33,7 @@ class TokenReader {
   // empty 20 ms slice (the upload's 'C' repeats).
   template <typename Tick>
   int Byte(milliseconds idle, Tick tick) {
+    if (pending_ >= 0) return std::exchange(pending_, -1);
     const Clock::time_point deadline = Clock::now() + idle;
     // After stop, bytes already on their way are still read.
     while (!r_.hung_up() && Clock::now() < deadline) {
@@ -63,7 +65,9 @@ class TokenReader {
         case kStx: return ReadPacket();
         case 'S':
         case 'D':
-        case 'R': return ReadWord(static_cast<char>(b));
+        case 'R':
+          if (word_start_) word_start_(static_cast<char>(b));
+          return ReadWord(static_cast<char>(b), tick);
         case 'r': {
           const std::vector<std::uint8_t> rest = r_.Receive(3, milliseconds(1000));
           if (rest == std::vector<std::uint8_t>{'e', 'b', '\n'}) return "reb";
@@ -81,6 +85,12 @@ class TokenReader {
   }
 
   const SimulatedReceiver::Received& packet() const { return packet_; }
+  // Runs with the first byte of a command word, before the rest is read.
+  void OnWordStart(std::function<void(char)> fn) { word_start_ = std::move(fn); }
+  // Whether the editor may have purged its line since it began the word
+  // being read: a word cut short then is the start of a known word followed
+  // by the editor's next bytes, and is taken as that word.
+  void AllowCutWords(std::function<bool()> fn) { cut_allowed_ = std::move(fn); }
 
   // Listens for the rest of an EOT burst and writes it down.
   void ListenForBurst() {
@@ -93,15 +103,31 @@ class TokenReader {
   }
 
  private:
-  std::string ReadWord(char first) {
+  template <typename Tick>
+  std::string ReadWord(char first, Tick tick) {
+    static const char* const kWords[] = {"SEND_CHANNEL_DATA", "DB_VERSION", "RECEIVE_CHANNEL_DATA"};
+    auto begins = [](const std::string& part) {
+      for (const char* w : kWords)
+        if (std::string(w).compare(0, part.size(), part) == 0) return w;
+      return static_cast<const char*>(nullptr);
+    };
     std::string word(1, first);
     for (;;) {
-      const int b = Byte(milliseconds(1000));
-      if (b < 0) {
+      const int b = Byte(milliseconds(1000), tick);
+      if (b == 0) break;
+      const char* known = begins(word);
+      if (b < 0 || (known != nullptr && word.size() < std::strlen(known) && !begins(word + static_cast<char>(b)))) {
+        if (known != nullptr && cut_allowed_ && cut_allowed_()) {
+          pending_ = b;  // the editor's next byte
+          return known;
+        }
+        if (b >= 0) {
+          word += static_cast<char>(b);
+          continue;
+        }
         t_.violations.push_back("a command word without its NUL: " + word);
         return word;
       }
-      if (b == 0) break;
       word += static_cast<char>(b);
     }
     if (word != "SEND_CHANNEL_DATA" && word != "DB_VERSION" && word != "RECEIVE_CHANNEL_DATA")
@@ -137,6 +163,9 @@ class TokenReader {
   const std::atomic<bool>& stop_;
   milliseconds idle_;
   SimulatedReceiver::Received packet_;
+  std::function<void(char)> word_start_;
+  std::function<bool()> cut_allowed_;
+  int pending_ = -1;  // a byte read ahead, the next token's first
 };
 
 // The PC's packets: number n (modulo 256) expected next, well formed; the
@@ -220,6 +249,7 @@ void ServeDownload(SimulatedReceiver& r, const DownloadSide& side, Transcript& t
     const std::string token = reader.Next();
     if (token.empty()) return;
     t.log.push_back(token);
+    if (side.on_token) side.on_token(token);
     if (token == "SEND_CHANNEL_DATA") {
       asked = true;
       if (current != 0) t.violations.push_back("a new request in the middle of the packets");
@@ -276,6 +306,19 @@ void ServeUpload(SimulatedReceiver& r, const UploadSide& side, Transcript& t, co
   auto tick = [&] {
     if (c_pending) r.SendByte(kRequestNext);
   };
+  // "ok" goes out with the first byte of the announcement that is to be
+  // answered, the request once the whole word is in: the editor purges its
+  // line after the request, which would cut off any of the word still unread.
+  bool ok_sent = false;
+  // After the request the editor purges its line before it waits for 'C'; an
+  // announcement it sent again meanwhile may be cut off there.
+  reader.AllowCutWords([&] { return requested; });
+  reader.OnWordStart([&](char first) {
+    if (first != 'R' || ok_sent || side.ok_on <= 0 || announcements + 1 < side.ok_on) return;
+    const std::uint8_t ok[] = {'o', 'k'};
+    r.Send(ok, 2);
+    ok_sent = true;
+  });
   for (;;) {
     const std::string token = reader.Next(tick);
     if (token.empty()) return;
@@ -283,6 +326,7 @@ void ServeUpload(SimulatedReceiver& r, const UploadSide& side, Transcript& t, co
     // again while "ok" was on its way, does not stop it).
     if (token[0] == 'P' || token == "EOT") c_pending = false;
     t.log.push_back(token);
+    if (side.on_token) side.on_token(token);
     if (token == "DB_VERSION") {
       if (announcements > 0) t.violations.push_back("\"DB_VERSION\" after the announcement");
       if (side.version) {
@@ -296,9 +340,7 @@ void ServeUpload(SimulatedReceiver& r, const UploadSide& side, Transcript& t, co
       }
     } else if (token == "RECEIVE_CHANNEL_DATA") {
       ++announcements;
-      if (side.ok_on > 0 && announcements >= side.ok_on && !requested) {
-        const std::uint8_t ok[] = {'o', 'k'};
-        r.Send(ok, 2);
+      if (ok_sent && !requested) {
         r.Send(side.request);
         requested = true;
         c_pending = side.send_c;
@@ -324,6 +366,7 @@ void ServeUpgrade(SimulatedReceiver& r, const UpgradeSide& side, Transcript& t, 
     const std::string token = reader.Next();
     if (token.empty()) return;
     t.log.push_back(token);
+    if (side.on_token) side.on_token(token);
     if (token == "ESC") {
       if (restarts > 0) t.violations.push_back("ESC after the restart line");
       ++escapes;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,16 @@
 // A script ends when its dialogue is over (the editor's closing bytes have
 // come), when the line hangs up, when stop is raised, or after idle_ms of
 // silence from the editor.
+//
+// on_token, when set, runs on the script's thread for every token the editor
+// sent, after it is written down and before the receiver answers it: a test
+// acts there on what the receiver has seen (holds an answer back until the
+// user has pressed Cancel, changes the link's time scale once nothing but
+// silence can follow), so that it is driven by events rather than by how
+// fast the machine runs.
 namespace sim {
+
+using TokenHook = std::function<void(const std::string& token)>;
 
 struct Transcript {
   // What the editor sent, in order: "SEND_CHANNEL_DATA", "DB_VERSION" and
@@ -50,6 +60,7 @@ struct DownloadSide {
   // (a packet that passes the handshake's CRC test but is not packet 1).
   std::optional<Payload> decoy;
   std::uint32_t idle_ms = 20000;
+  TokenHook on_token;
 };
 
 struct UploadSide {
@@ -57,6 +68,10 @@ struct UploadSide {
   std::optional<std::uint32_t> version;
   bool version_crc_ok = true;
   // "ok" answers the n-th "RECEIVE_CHANNEL_DATA" (and every later one); 0 never.
+  // "ok" goes out as soon as the word's first byte has come: the editor has
+  // then surely finished reading after the word before, and its read after
+  // this one has the whole word's time to find "ok". The request follows
+  // once the word is in.
   int ok_on = 1;
   // The request sent after "ok", then 'C' every 20 ms until the first packet
   // begins (no 'C' when send_c is false).
@@ -64,6 +79,7 @@ struct UploadSide {
                                        'N', 'E', 'L', '_', 'D', 'A', 'T', 'A'};
   bool send_c = true;
   std::uint32_t idle_ms = 20000;
+  TokenHook on_token;
 };
 
 struct UpgradeSide {
@@ -77,6 +93,7 @@ struct UpgradeSide {
   // The answer to packet 1 when no fault is queued for it (ACK, or 'C').
   std::uint8_t first_answer = kAck;
   std::uint32_t idle_ms = 20000;
+  TokenHook on_token;
 };
 
 void ServeDownload(SimulatedReceiver& r, const DownloadSide& side, Transcript& t, const std::atomic<bool>& stop);

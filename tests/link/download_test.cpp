@@ -310,7 +310,11 @@ TEST_F(DownloadTest, TheHeaderComesOnlyFromAGoodPacket1) {
 }
 
 TEST_F(DownloadTest, CancelDuringTheHandshakeSendsOneEot) {
-  platform::ScopedTimingScale scale(0.25);
+  // Cancel is pressed when the dialog shows code 4; at the real pace the
+  // worker reaches its first check after the request only some 1.2 s later,
+  // and its second after the pause, both sending the one EOT: a slow dialog
+  // thread has that long.
+  platform::ScopedTimingScale scale(1.0);
   LoadDatabase(0x20011006, 4);
   const DatabaseSnapshot before = TakeSnapshot();
   sim::DownloadSide side;
@@ -336,7 +340,9 @@ TEST_F(DownloadTest, CancelWhileTheLineIsBusyEndsTheWaitWithoutARequest) {
   const Case cases[] = {{"cancel at once", false}, {"cancel after busy seconds", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::ScopedTimingScale scale(0.1);
+    // A busy second is half a second here: the receiver's noise, a byte a
+    // millisecond, has that long after each purge to be on the line again.
+    platform::ScopedTimingScale scale(0.5);
     stop_ = false;
     transcript_ = {};
     receiver_.DiscardInput();
@@ -346,13 +352,15 @@ TEST_F(DownloadTest, CancelWhileTheLineIsBusyEndsTheWaitWithoutARequest) {
     side.database = fixture::full_database(0x20011007, 2).file();
     side.busy_ms = 60000;
     ServeDownload(side);
+    // The noise is on the line before the download opens the port.
+    ASSERT_TRUE(WaitForBytesOnTheLine());
     std::thread user;
     if (c.cancel_later) {
       OnEvent(nullptr);
       // Three scaled busy seconds, then Cancel from another thread (the
       // flag is what the button raises).
       user = std::thread([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         AbortTransmission();
       });
     } else {
@@ -370,18 +378,24 @@ TEST_F(DownloadTest, CancelWhileTheLineIsBusyEndsTheWaitWithoutARequest) {
 }
 
 TEST_F(DownloadTest, CancelDuringThePacketsRestoresNothingBecauseNothingChanged) {
-  // Paced at the real line rate, so that Cancel surely comes in the middle.
-  receiver_.SetBaud(115200);
   LoadDatabase(0x20011005, 4);
   const DatabaseSnapshot before = TakeSnapshot();
   sim::DownloadSide side;
   side.database = fixture::full_database(0x20011005, 9).file();  // the loaded layout
+  // Cancel is pressed when the dialog shows packet 4 due; the receiver holds
+  // packet 4 back until then, so that Cancel surely comes in the middle
+  // however slowly the dialog runs.
+  auto acks = std::make_shared<int>(0);
+  side.on_token = [acks](const std::string& token) {
+    if (token == "ACK" && ++*acks == 3) WaitForCancel();
+  };
   ServeDownload(side);
   CancelAtPacket(4);
   EXPECT_EQ(g_database.Download(), -1);
   const sim::Transcript& t = Finish();
   EXPECT_EQ(t.violations, std::vector<std::string>{});
   EXPECT_EQ(t.Tail(3), "EOT EOT EOT");
+  EXPECT_EQ(t.Count("ACK"), 3u);  // packet 4 came after Cancel and was never taken
   EXPECT_EQ(codes_.back(), (Code{kStatusAborted, 0}));
   EXPECT_TRUE(boxes_.empty());
   EXPECT_TRUE(TakeSnapshot() == before);
@@ -408,12 +422,13 @@ TEST_F(DownloadTest, SilenceInTheHandshakeBreaksTheConnection) {
 }
 
 TEST_F(DownloadTest, ABusyLineIsWaitedOutBeforeTheRequest) {
-  platform::ScopedTimingScale scale(0.2);
+  platform::ScopedTimingScale scale(0.5);
   LoadDatabase(0x20011005, 4);
   sim::DownloadSide side;
   side.database = fixture::full_database(0x2001100A, 9).file();
-  side.busy_ms = 1000;  // five scaled seconds of noise
+  side.busy_ms = 2000;  // four scaled seconds of noise
   ServeDownload(side);
+  ASSERT_TRUE(WaitForBytesOnTheLine());  // the noise has begun before the port opens
   const platform::Stopwatch watch;
   EXPECT_EQ(g_database.Download(), 0);
   EXPECT_TRUE(watch.Exceeded(1000));  // at least one busy second was waited out
@@ -424,17 +439,29 @@ TEST_F(DownloadTest, ABusyLineIsWaitedOutBeforeTheRequest) {
 }
 
 TEST_F(DownloadTest, ALineThatStaysBusyIsAskedAllTheSameAfterAHundredSeconds) {
-  platform::ScopedTimingScale scale(0.02);  // a second of the wait is 20 ms
+  // A second of the wait is 200 ms here. After each purge the receiver's
+  // noise must be on the line again before the next read, a second later:
+  // two noise threads, each sending a byte a millisecond, have those 200 ms,
+  // which a busy machine does not take from both of them at once.
+  platform::ScopedTimingScale scale(0.2);
   LoadDatabase(0x20011005, 4);
-  // The receiver sends noise until the request comes (30 s at most), then
-  // stays silent: the handshake fails, as nothing answers.
+  // The receiver sends noise until the request comes (two minutes at most),
+  // then stays silent: the handshake fails, as nothing answers.
   auto asked_after_ms = std::make_shared<std::atomic<long>>(-1);
   Serve([asked_after_ms](sim::SimulatedReceiver& r, sim::Transcript& t, const std::atomic<bool>& stop) {
     const auto start = std::chrono::steady_clock::now();
+    const auto until = start + std::chrono::seconds(120);
+    std::atomic<bool> asked{false};
+    std::thread second_noise([&] {
+      while (!asked.load() && !stop.load() && std::chrono::steady_clock::now() < until) {
+        r.SendByte(0x55);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
     std::string word;
-    while (!stop.load() && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    while (!stop.load() && std::chrono::steady_clock::now() < until) {
       r.SendByte(0x55);
-      const int b = r.ReceiveByte(std::chrono::milliseconds(1));
+      const int b = r.ReceiveByte(std::chrono::milliseconds(2));  // sleeps while nothing comes
       if (b < 0) continue;
       if (b != 0) {
         word += static_cast<char>(b);
@@ -444,16 +471,19 @@ TEST_F(DownloadTest, ALineThatStaysBusyIsAskedAllTheSameAfterAHundredSeconds) {
       *asked_after_ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                               std::chrono::steady_clock::now() - start)
                                               .count());
-      return;
+      break;
     }
+    asked = true;
+    second_noise.join();
   });
+  ASSERT_TRUE(WaitForBytesOnTheLine());  // the noise has begun before the port opens
   EXPECT_EQ(g_database.Download(), -1);
   const sim::Transcript& t = Finish();
   ASSERT_FALSE(t.log.empty()) << "no request on a busy line";
   EXPECT_EQ(t.log.front(), "SEND_CHANNEL_DATA");
-  // A hundred pauses of 20 ms at the least; far less than the 30 s of noise.
-  EXPECT_GE(asked_after_ms->load(), 2000);
-  EXPECT_LT(asked_after_ms->load(), 15000);
+  // A hundred pauses of 200 ms at the least; the request came while the
+  // noise still went on (the log holds it).
+  EXPECT_GE(asked_after_ms->load(), 100 * 200);
 }
 
 }  // namespace

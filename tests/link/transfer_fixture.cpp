@@ -1,12 +1,15 @@
 #include "tests/link/transfer_fixture.h"
 
+#include <poll.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 
 #include "database/block_layout.h"
 #include "database/transfer_hook.h"
+#include "link/transfer_threads.h"
 #include "tests/test_support.h"
 #include "tools/block_builder.h"
 
@@ -54,6 +57,12 @@ std::vector<std::uint8_t> WithTimersReset(std::vector<std::uint8_t> block, std::
     record[4] = record[5] = 0;
   }
   return block;
+}
+
+void WaitForCancel() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (g_abortTransmission.load() != 1 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void TransferTest::SetUp() {
@@ -137,6 +146,11 @@ void TransferTest::CancelAfterClosing() {
   OnEvent([](ProgressModel& m) {
     if (m.fields().status == "Closing transmisson..." && !m.worker_running()) m.OnCancel();
   });
+}
+
+bool TransferTest::WaitForBytesOnTheLine() {
+  pollfd p{receiver_.terminal_fd(), POLLIN, 0};
+  return ::poll(&p, 1, 10000) == 1 && (p.revents & POLLIN) != 0;
 }
 
 std::vector<int> TransferTest::CodeNumbers() const {

@@ -69,6 +69,11 @@ DatabaseSnapshot TakeSnapshot();
 // The block as the fixture builds it, with the nine timer records reset.
 std::vector<std::uint8_t> WithTimersReset(std::vector<std::uint8_t> block, std::uint32_t version);
 
+// For a receiver script: waits until the user has pressed Cancel (the abort
+// flag is up), or ten seconds at the most, so that the receiver's next answer
+// comes after the Cancel however slowly the dialog runs.
+void WaitForCancel();
+
 class TransferTest : public ::testing::Test, public platform::MessagePresenter {
  protected:
   void SetUp() override;
@@ -92,6 +97,11 @@ class TransferTest : public ::testing::Test, public platform::MessagePresenter {
   void CancelAtPacket(int number);
   // Closes the dialog after code 25 once the worker has ended.
   void CancelAfterClosing();
+
+  // Waits until the receiver's first bytes have reached the editor's side of
+  // the line (a receiver that keeps the line busy has begun); false after
+  // ten seconds.
+  bool WaitForBytesOnTheLine();
 
   std::vector<int> CodeNumbers() const;
   std::vector<std::string> BoxTexts() const;

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,15 @@ class UpgradeTest : public TransferTest {
     dialog_result_ = result;
     return result;
   }
+  // The loader dialogue runs at the test's scale; the packets at the real
+  // pace, where the worker gives each answer about a second: the loader
+  // switches the scale as it takes the choice it answers with 'C', before it
+  // answers, so the worker's packets surely run at that pace.
   void ServeUpgrade(sim::UpgradeSide side) {
+    auto choices = std::make_shared<int>(0);
+    side.on_token = [choices, c_on = side.c_on](const std::string& token) {
+      if (token == "d" && ++*choices == c_on) platform::LinkTiming().SetScale(1.0);
+    };
     Serve([side](sim::SimulatedReceiver& r, sim::Transcript& t, const std::atomic<bool>& stop) {
       sim::ServeUpgrade(r, side, t, stop);
     });
@@ -186,10 +195,6 @@ TEST_F(UpgradeTest, FaultsEndWithTheirCodes) {
     UseImage(image);
     for (Fault f : c.faults) receiver_.QueueFaults({f});
     ServeUpgrade(c.side);
-    // The loader dialogue at the case's scale, the packets at 0.25.
-    hook_ = [](ProgressModel& m) {
-      if (m.fields().status == "Connection estabilished") platform::LinkTiming().SetScale(0.25);
-    };
     const int result = RunUpgrade();
     const sim::Transcript& t = Finish();
     EXPECT_EQ(t.violations, std::vector<std::string>{});
@@ -246,6 +251,8 @@ TEST_F(UpgradeTest, CancelInTheLoaderDialogueAndDuringThePackets) {
     std::string wire;
   };
   const Case cases[] = {
+      // The loader never answers the restart line, so the worker still waits
+      // for it whenever the Cancel comes.
       {"in the loader dialogue", false, "ESC ESC ESC ESC reb EOT EOT EOT"},
       {"during the packets", true, "EOT EOT EOT"},
   };
@@ -264,7 +271,9 @@ TEST_F(UpgradeTest, CancelInTheLoaderDialogueAndDuringThePackets) {
         m.OnCancel();
       }
     };
-    ServeUpgrade({});
+    sim::UpgradeSide side;
+    if (!c.at_packets) side.reboot_on = 0;
+    ServeUpgrade(side);
     EXPECT_EQ(RunUpgrade(), platform::IDCANCEL);
     const sim::Transcript& t = Finish();
     EXPECT_EQ(t.violations, std::vector<std::string>{});

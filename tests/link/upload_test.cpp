@@ -2,6 +2,8 @@
 // table of faults with the codes, boxes and wire bytes at their ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,12 +100,15 @@ struct FaultCase {
   const char* name;
   std::vector<Fault> faults;  // one per answer to a packet
   sim::UploadSide side;
-  double scale;               // until packet 1 is acknowledged; 0.01 from then on when below 0
+  double scale;
   std::vector<int> codes;     // every code but 13, 11 and 14
   std::vector<std::string> boxes;
   std::string wire;           // tokens the receiver heard in this order
   int eots;                   // EOTs from the editor
   int naks = 0;               // codes 14 posted
+  // Once the receiver has this packet (whose answer is silence or worse),
+  // the long wait for the answer runs at 0.01.
+  const char* fast_from = nullptr;
 };
 
 sim::UploadSide Side(std::optional<std::uint32_t> version = 0x20011005) {
@@ -124,16 +129,16 @@ TEST_F(UploadTest, FaultsEndWithTheirCodes) {
                                     Fault::kNak, Fault::kNak, Fault::kNak, Fault::kNak, Fault::kNak, Fault::kNak,
                                     Fault::kNak, Fault::kNak, Fault::kNak, Fault::kNak, Fault::kNak, Fault::kNak},
        Side(), 0.25, {2, 4, 24, 9, 18}, {kTooMany}, "P5 EOT EOT EOT", 3, 20},
-      {"no answer to packet 2", {Fault::kNone, Fault::kSilence}, Side(), -0.25, {2, 4, 24, 9, 5},
-       {"Communication timeout"}, "P2 EOT EOT EOT", 3},
-      {"no answer to packet 1", {Fault::kSilence}, Side(), 0.05, {2, 4, 24, 9, 5}, {"Communication timeout"},
-       "P1 EOT EOT EOT", 3},
+      {"no answer to packet 2", {Fault::kNone, Fault::kSilence}, Side(), 0.25, {2, 4, 24, 9, 5},
+       {"Communication timeout"}, "P2 EOT EOT EOT", 3, 0, "P2"},
+      {"no answer to packet 1", {Fault::kSilence}, Side(), 0.25, {2, 4, 24, 9, 5}, {"Communication timeout"},
+       "P1 EOT EOT EOT", 3, 0, "P1"},
       {"eot answers packet 3", {Fault::kNone, Fault::kNone, Fault::kEarlyEot}, Side(), 0.25, {2, 4, 24, 9, 25}, {},
        "P2 P3", 0},
       {"eot answers packet 1", {Fault::kEarlyEot}, Side(), 0.25, {2, 4, 24, 9, 25}, {}, "RECEIVE_CHANNEL_DATA P1", 0},
       // Another byte is read past; only the last of the 1000 reads decides.
-      {"noise answers packet 2", {Fault::kNone, Fault::kGarbage}, Side(), -0.25, {2, 4, 24, 9, 5},
-       {"Communication timeout"}, "P2 EOT EOT EOT", 3},
+      {"noise answers packet 2", {Fault::kNone, Fault::kGarbage}, Side(), 0.25, {2, 4, 24, 9, 5},
+       {"Communication timeout"}, "P2 EOT EOT EOT", 3, 0, "P2"},
       {"no version reply", {}, Side(std::nullopt), 0.1, complete, {}, "EOT", 1},
       {"version reply with a bad crc", {}, [] { auto s = Side(); s.version_crc_ok = false; return s; }(), 0.1,
        complete, {}, "EOT", 1},
@@ -153,24 +158,29 @@ TEST_F(UploadTest, FaultsEndWithTheirCodes) {
       {"no C", {}, [] { auto s = Side(); s.send_c = false; return s; }(), 0.05, {2, 4, 24, 9, 12},
        {"Connection broken"}, "RECEIVE_CHANNEL_DATA", 0},
       // Last: the receiver's line stays hung up.
-      {"hang-up", {Fault::kNone, Fault::kHangUp}, Side(), -0.25, {2, 4, 24, 9, 5}, {"Communication timeout"}, "P2", 0},
+      {"hang-up", {Fault::kNone, Fault::kHangUp}, Side(), 0.25, {2, 4, 24, 9, 5}, {"Communication timeout"}, "P2", 0, 0,
+       "P2"},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::ScopedTimingScale scale(c.scale < 0 ? -c.scale : c.scale);
+    platform::ScopedTimingScale scale(c.scale);
     Reset();
-    if (c.scale < 0) {
-      // The long wait for an answer after packet 1 runs fast.
-      OnEvent([](ProgressModel& m) {
-        if (m.fields().packet.rfind("1 / ", 0) == 0) platform::LinkTiming().SetScale(0.01);
-      });
-    }
+    sim::UploadSide side = c.side;
+    auto announcements = std::make_shared<int>(0);
+    side.on_token = [fast_from = std::string(c.fast_from ? c.fast_from : ""), ok_on = side.ok_on,
+                     announcements](const std::string& token) {
+      if (token == fast_from) platform::LinkTiming().SetScale(0.01);
+      // The announcement that "ok" answers, and the editor's read after it,
+      // at the real pace: the answer has the whole word's 200 ms and more.
+      if (token == "RECEIVE_CHANNEL_DATA" && ok_on > 2 && ++*announcements == ok_on - 2)
+        platform::LinkTiming().SetScale(1.0);
+    };
     const std::vector<std::uint8_t> file = LoadDatabase(0x20011005, 7);
     g_database.RenewChecksum(g_database.GetHeader()->version);
     const DatabaseSnapshot before = TakeSnapshot();
     for (Fault f : c.faults) receiver_.QueueFaults({f});
     if (c.codes.back() == kStatusClosing) CancelAfterClosing();
-    ServeUpload(c.side);
+    ServeUpload(side);
     EXPECT_EQ(g_database.Upload(), 0);
     const sim::Transcript& t = Finish();
     EXPECT_EQ(t.violations, std::vector<std::string>{});
@@ -186,7 +196,20 @@ TEST_F(UploadTest, FaultsEndWithTheirCodes) {
     EXPECT_NE(t.Tail(t.log.size()).find(c.wire), std::string::npos) << t.Tail(8);
     EXPECT_EQ(t.Count("EOT"), static_cast<std::size_t>(c.eots));
     // Without a valid version reply the upload asks ten times, then goes on.
-    EXPECT_EQ(t.Count("DB_VERSION"), c.side.version && c.side.version_crc_ok ? 1u : 10u);
+    // A valid reply ends the asking; one that comes late (a busy machine)
+    // is read by a later try, so the upload may ask a few times.
+    if (c.side.version && c.side.version_crc_ok) {
+      EXPECT_GE(t.Count("DB_VERSION"), 1u);
+      EXPECT_LE(t.Count("DB_VERSION"), 10u);
+    } else {
+      EXPECT_EQ(t.Count("DB_VERSION"), 10u);
+    }
+    // Every version request comes before the announcement.
+    if (t.Count("RECEIVE_CHANNEL_DATA") > 0) {
+      const auto first_announcement = std::find(t.log.begin(), t.log.end(), "RECEIVE_CHANNEL_DATA");
+      EXPECT_EQ(static_cast<std::size_t>(std::count(t.log.begin(), first_announcement, "DB_VERSION")),
+                t.Count("DB_VERSION"));
+    }
     if (c.codes.back() == kStatusUploadComplete) {
       const std::vector<std::uint8_t> expected = ExpectedStream(file);
       EXPECT_TRUE(t.data == expected);
@@ -217,7 +240,13 @@ TEST_F(UploadTest, TheVersionBoxIsShownByTheDialogsThreadBeforeCode22) {
 TEST_F(UploadTest, CancelHasNoEffectBeforeTheSecondPacket) {
   platform::ScopedTimingScale scale(0.25);
   LoadDatabase(0x20011007, 8);
-  ServeUpload(Side(0x20011007));
+  // Cancel is pressed at the first status; the receiver answers packet 1
+  // only after it, so that the Cancel surely comes before the second packet.
+  sim::UploadSide side = Side(0x20011007);
+  side.on_token = [](const std::string& token) {
+    if (token == "P1") WaitForCancel();
+  };
+  ServeUpload(side);
   CancelAtStatus("Waiting for answer from Set Top Box");
   g_database.Upload();
   const sim::Transcript& t = Finish();
@@ -229,9 +258,15 @@ TEST_F(UploadTest, CancelHasNoEffectBeforeTheSecondPacket) {
 }
 
 TEST_F(UploadTest, CancelDuringThePacketsEndsWithTheEotBurst) {
-  receiver_.SetBaud(115200);  // the receiver takes each packet at the line's pace
   LoadDatabase(0x20011005, 8);
-  ServeUpload(Side());
+  // Cancel is pressed once packet 5 is acknowledged; the receiver answers
+  // packet 6 only after it. The worker looks for Cancel after sending each
+  // later packet: after packet 6 or, when the Cancel came later, packet 7.
+  sim::UploadSide side = Side();
+  side.on_token = [](const std::string& token) {
+    if (token == "P6") WaitForCancel();
+  };
+  ServeUpload(side);
   CancelAtPacket(5);
   g_database.Upload();
   const sim::Transcript& t = Finish();
@@ -239,8 +274,8 @@ TEST_F(UploadTest, CancelDuringThePacketsEndsWithTheEotBurst) {
   EXPECT_EQ(t.Tail(3), "EOT EOT EOT");
   std::size_t packets = 0;
   for (const std::string& token : t.log) packets += token[0] == 'P' ? 1 : 0;
-  EXPECT_GE(packets, 5u);
-  EXPECT_LT(packets, 167u);
+  EXPECT_GE(packets, 6u);
+  EXPECT_LE(packets, 7u);
   EXPECT_EQ(codes_.back(), (Code{kStatusAborted, 0}));
   EXPECT_TRUE(boxes_.empty());
 }

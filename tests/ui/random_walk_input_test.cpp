@@ -639,7 +639,7 @@ class RandomWalkInput : public ::testing::Test {
   }
   bool Agree(User& u) {
     std::string last;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(4000);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(15000);  // a guard only
     while (true) {
       last = Mismatch(Look(u));
       if (last.empty()) break;

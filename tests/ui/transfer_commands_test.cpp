@@ -14,8 +14,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "database/edit_state.h"
@@ -277,8 +280,27 @@ TEST_F(TransferCommands, ACancelledOrFailedDownloadLeavesEverythingAsItWas) {
     // A modified database is asked about first: No goes on.
     if (modified) f_.messages.Answer(IDNO);
 
-    ServeDownload(c.cancel ? received_file_ : newer);
-    if (c.cancel) CancelAtStatus("Waiting for answer from Set Top Box");
+    if (c.cancel) {
+      // Cancel is pressed at the first status; the receiver answers the
+      // first 'C' only after it, so the download surely ends cancelled
+      // however slowly the dialog runs.
+      com1_.Serve([file = received_file_](sim::SimulatedReceiver& r, sim::Transcript& t,
+                                          const std::atomic<bool>& stop) {
+        sim::DownloadSide side;
+        side.database = file;
+        bool held = false;
+        side.on_token = [&held](const std::string& token) {
+          if (token != "C" || std::exchange(held, true)) return;
+          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+          while (g_abortTransmission.load() != 1 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        sim::ServeDownload(r, side, t, stop);
+      });
+      CancelAtStatus("Waiting for answer from Set Top Box");
+    } else {
+      ServeDownload(newer);
+    }
     EXPECT_FALSE(doc()->Download());
     Finish();
     std::vector<std::string> boxes = f_.messages.texts();

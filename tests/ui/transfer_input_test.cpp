@@ -159,7 +159,9 @@ class TransferInput : public ::testing::Test {
 
   ui_test::ReceiverOnCom1 com1_;
   ui_test::SessionFixture f_;
-  platform::ScopedTimingScale scale_{0.25};  // the download's quiet-line wait
+  // The download's quiet-line wait at half pace; the worker still gives
+  // each answer of the receiver half a second and more.
+  platform::ScopedTimingScale scale_{0.5};
   std::string path_;
   std::vector<std::uint8_t> received_;
   std::string saved_software_path_;
@@ -287,9 +289,23 @@ TEST_F(TransferInput, ASoftwareImageGoesToTheLoader) {
 }
 
 TEST_F(TransferInput, CancelMidwayLeavesTheDatabaseInMemory) {
-  // At the real line rate the packets take long enough to be cancelled.
-  com1_.receiver().SetBaud(115200);
-  com1_.ServeDownload(received_);
+  // The user clicks Cancel once the dialog shows packet 5 due; the receiver
+  // holds packet 5 back until the click, so that the Cancel surely comes
+  // midway however slowly the window runs. At the real pace the worker
+  // waits some twelve seconds for it before it gives up.
+  platform::LinkTiming().SetScale(1.0);
+  com1_.Serve([file = received_](sim::SimulatedReceiver& r, sim::Transcript& t, const std::atomic<bool>& stop) {
+    sim::DownloadSide side;
+    side.database = file;
+    int acks = 0;
+    side.on_token = [&acks](const std::string& token) {
+      if (token != "ACK" || ++acks != 4) return;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (g_abortTransmission.load() != 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    sim::ServeDownload(r, side, t, stop);
+  });
   Watched w;
   RunAsUser([&](User& u) {
     const Texts before = Names(u);

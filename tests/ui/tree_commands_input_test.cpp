@@ -256,6 +256,30 @@ TEST_F(TreeInput, ADoubleClickOnASatelliteEditsItWithThePredefinedValues) {
   EXPECT_EQ(g_database.FindSatelliteByName("Hotbird 1-5"), 1);
 }
 
+// A double click on the satellite that is selected already: its first click
+// starts the control's slow-click timer, which would open an edit field on
+// the satellite while its dialog is up; no label edit may begin then.
+TEST_F(TreeInput, ADoubleClickOnTheSelectedSatelliteOpensItsDialogAndNoEditField) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Hot Bird"});
+    std::this_thread::sleep_for(milliseconds(900));  // the double click is not one with this click
+    u.DoubleClick(u.TreeItemPoint(tree_, {"Satellites", "Hot Bird"}));
+    u.WaitFor([&] { return u.FindNamed("sat_edit") != nullptr; }, "the satellite dialog");
+    // Well past the slow-click time while the dialog is up.
+    std::this_thread::sleep_for(milliseconds(1500));
+    u.Settle();
+    EXPECT_TRUE(u.OnUi([&] { return tree_->GetEditControl() == nullptr; })) << "an edit field behind the dialog";
+    u.ClickNamed("cancel");
+    u.WaitFor([&] { return u.FindNamed("sat_edit") == nullptr; }, "the dialog closed");
+    std::this_thread::sleep_for(milliseconds(1000));
+    u.Settle();
+    EXPECT_TRUE(u.OnUi([&] { return tree_->GetEditControl() == nullptr; })) << "an edit field after the dialog";
+    EXPECT_EQ(Children(u, {"Satellites"}), (Texts{"Astra", "Hot Bird", "Lonely"}));
+    EXPECT_FALSE(Modified(u));
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty());
+}
+
 // The tip of Astra's transponder 10744 in the tree's database.
 constexpr const char* kAstra10744Tip =
     "Freq: 10744, Symb: 22000 kS/s, FEC: 5/6, Pol: Horizontal,\nNet ID: 1, Oryginal Net ID: 1, "

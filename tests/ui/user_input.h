@@ -35,7 +35,7 @@ class User {
 
   // Waits until cond, read on the user-interface thread, holds; a failure
   // naming what when it does not within timeout_ms.
-  bool WaitFor(const std::function<bool()>& cond, const std::string& what, int timeout_ms = 5000);
+  bool WaitFor(const std::function<bool()>& cond, const std::string& what, int timeout_ms = 15000);
   // Lets the user-interface thread run its queued events and an idle pass.
   void Settle();
 

@@ -66,6 +66,46 @@ TEST_F(ChannelRows, ATransponderOfAnUnknownSatelliteShowsTheReadsOwnResult) {
   EXPECT_EQ(items[5].text[COL_SATELLITE], "");
 }
 
+// A program naming the provider or the transponder just past its table's
+// count (the file loads: the index is within the capacity): the list's
+// per-build cache of those rows holds exactly the counted ones, so this row
+// is read beside the cache, and the database's answer decides.
+TEST_F(ChannelRows, AProgramNamingTheRowJustPastATablesCountIsReadBesideTheCache) {
+  struct Case {
+    const char* name;
+    std::uint16_t provider, transponder;  // the small database has 3 of each
+    std::vector<std::string> boxes;
+    const char* provider_text;
+    const char* frequency_text;
+  };
+  const Case cases[] = {
+      {"provider", 3, 0, {"Error: 503->(-3)"}, "", ""},
+      // Transponders are read by position, also behind the count: the empty
+      // slot's satellite is none, and reading it there is refused.
+      {"transponder", 0, 3, {"Error: 500->(-2)"}, "Nord", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui_test::ResetGlobals();
+    fixture::BlockBuilder b = ui_test::SmallDatabase();
+    b.add_radio({200, c.provider, c.transponder, 0, 0, 0, 0, "Edge"});
+    Load(b);
+    testing_support::MessageRecorder boxes;
+    std::vector<ChannelListItem> items;
+    EXPECT_TRUE(BuildChannelItems(items));
+    ASSERT_EQ(items.size(), 6u);
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.boxes) texts.push_back(box.text);
+    EXPECT_EQ(texts, c.boxes);
+    EXPECT_EQ(items[5].text[COL_NAME], "Edge");
+    EXPECT_EQ(items[5].text[COL_PROVIDER], c.provider_text);
+    EXPECT_EQ(items[5].text[COL_FREQUENCY], c.frequency_text);
+    // The rows before it are whole.
+    EXPECT_EQ(items[4].text[COL_PROVIDER], "Sued");
+    EXPECT_EQ(items[4].text[COL_FREQUENCY], "10992");
+  }
+}
+
 TEST_F(ChannelRows, AFavouriteEntryPastTheProgramTableShowsOneBox) {
   fixture::BlockBuilder b = ui_test::SmallDatabase();
   b.set_fav(3, {0, 4000, 4001, 1}, {});

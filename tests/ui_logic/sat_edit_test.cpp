@@ -88,6 +88,8 @@ TEST_F(SatEdit, DegreeTexts) {
       {"19,2\xB0" "E", 192},{"0", 0},             {" 7 ", 70},           {",5", 5},
       {"-,5", 5},            {"0,05", 0},          {"180", 1800},         {"180,0", 1800},
       {"1.92e1", 192},       {"1e", 10},           {"2E-1", 2},           {"5e-99999999", 0},
+      // A second separator ends the number before its exponent.
+      {"1,5,0e1", 15},       {"1.5.0e1", 15},
       // Only the first 15 characters are read.
       {"0000000000000019,2", 10},
       // The range guard: no satellite stands beyond 180 degrees.
