@@ -95,7 +95,6 @@ class ChannelEditModel {
   bool CheckResult(int table, int result);
   void FreeItemLists();
   int BuildTransponderList(int satellitePos, int transponderIndex);
-  bool StoreProvider(const std::string& text, bool& appended);
 
   int program_index_ = 0;
   int mode_ = CH_EDIT_EDIT;

@@ -119,16 +119,6 @@ std::string OfferedName(User& u) {
   });
 }
 
-bool FileDialogShown() {
-  bool shown = false;
-  GList* tops = gtk_window_list_toplevels();
-  for (GList* t = tops; t != nullptr; t = t->next) {
-    if (GTK_IS_FILE_CHOOSER_DIALOG(t->data) && gtk_widget_get_mapped(GTK_WIDGET(t->data))) shown = true;
-  }
-  g_list_free(tops);
-  return shown;
-}
-
 TEST_F(Input, EveryWindowOfTheFrameIsEnabledAfterAnIdlePass) {
   Start();
   RunAsUser([&](User& u) {
@@ -319,7 +309,7 @@ TEST_F(Input, TitlesFromTheFileDialogKeepEveryPointButTheExtensions) {
       u.WaitForFileDialog();
       const std::string offered = OfferedName(u);
       u.Key("Escape");
-      u.WaitFor([&] { return !u.OnUi([] { return FileDialogShown(); }); }, "the export's dialog closed");
+      u.WaitFor([&] { return !u.OnUi([] { return ui_test::FileDialogShown(); }); }, "the export's dialog closed");
       return offered;
     };
     // Open shows the file name with its extension, as before.

@@ -399,16 +399,18 @@ std::vector<User::MenuItemState> User::PopupItems() {
   });
 }
 
+bool FileDialogShown() {
+  bool shown = false;
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* t = tops; t != nullptr; t = t->next) {
+    if (GTK_IS_FILE_CHOOSER_DIALOG(t->data) && gtk_widget_get_mapped(GTK_WIDGET(t->data))) shown = true;
+  }
+  g_list_free(tops);
+  return shown;
+}
+
 void User::WaitForFileDialog() {
-  WaitFor([] {
-    bool shown = false;
-    GList* tops = gtk_window_list_toplevels();
-    for (GList* t = tops; t != nullptr; t = t->next) {
-      if (GTK_IS_FILE_CHOOSER_DIALOG(t->data) && gtk_widget_get_mapped(GTK_WIDGET(t->data))) shown = true;
-    }
-    g_list_free(tops);
-    return shown;
-  }, "the file dialog");
+  WaitFor([] { return FileDialogShown(); }, "the file dialog");
   Settle();
 }
 

@@ -26,6 +26,9 @@ namespace ui_test {
 // thread runs the event loop, so menus, modal dialogs and the file dialog
 // open and close as they would in the program. What the user sees is read
 // on the user-interface thread through OnUi.
+// Whether GTK's file dialog is on the screen; on the window's thread.
+bool FileDialogShown();
+
 class User {
  public:
   // Runs fn on the user-interface thread and returns its result (at once
