@@ -14,8 +14,10 @@
 #include <wx/textentry.h>
 #include <wx/treectrl.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database/edit_state.h"
@@ -248,7 +250,18 @@ TEST_F(DialogKeysInput, EveryDropDownClosesAloneAndEveryDialogThenEndsAsAsked) {
             case Close::kEscape: u.Key("Escape"); break;
             case Close::kReturn: u.Key("Return"); break;
             case Close::kAltUp: u.Key("alt+Up"); break;
-            case Close::kClickOutside: u.Click(Outside(u, c.dialog, list)); break;
+            case Close::kClickOutside: {
+              // The pointer comes to rest first, as a hand brings it, and
+              // the click comes well after the press that opened the list:
+              // GTK's menu takes a release within half a second of its
+              // opening as the end of the opening click.
+              const wxPoint outside = Outside(u, c.dialog, list);
+              u.MoveTo(outside);
+              u.Settle();
+              std::this_thread::sleep_for(std::chrono::milliseconds(600));
+              u.Click(outside);
+              break;
+            }
           }
           ASSERT_TRUE(u.WaitFor([&] { return !ListOpen(u, list); }, "the list closed"));
           u.Settle();
