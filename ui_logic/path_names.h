@@ -21,14 +21,17 @@ PathNames SplitPathName(const std::string& path);
 // root folder), or empty when the path names no folder.
 std::string FolderOf(const std::string& path);
 
-// A path as an absolute one: a relative path is taken from cwd; "." parts
-// and doubled slashes go, everything else stays (symbolic links and ".."
-// are left for the file system to resolve).
+// A path as an absolute one: a relative path is taken from cwd (and stays
+// relative when cwd is empty, an unknown current folder); "." parts and
+// doubled slashes go, everything else stays (symbolic links and ".." are
+// left for the file system to resolve).
 std::string AbsolutePath(const std::string& path, const std::string& cwd);
 
 // The one name of a file for the recent-file list and the settings: the
 // absolute path (AbsolutePath) with its folder resolved by the file system,
 // so that "..", "." and symbolic links among the folders go and one file
 // gives one text. The file's own name stays as given (a linked file keeps
-// its name). Where the folder cannot be resolved, AbsolutePath's text.
+// its name); a path ending in ".." names a folder and is resolved whole.
+// Where the folder cannot be resolved, its longest leading part that can
+// be is, and a ".." after that takes away the part before it.
 std::string NormalPath(const std::string& path, const std::string& cwd);

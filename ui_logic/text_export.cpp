@@ -42,7 +42,10 @@ std::string ExportSelectionTitle(const std::string& sel_item, const std::string&
 
 std::string FormatChannelExport(const ExportInput& input, int* result) {
   std::string out = ExportSelectionTitle(input.sel_item, input.sel_parent);
-  out += ", extracted from " + input.file_name + " file. " + ModeText(input.view_filter) + "\n";
+  // The file name is file-system bytes; the line holds it in the names'
+  // code page, so that the whole file reads as Windows-1252.
+  out += ", extracted from " + WindowTextToCodePage(PathToWindow(input.file_name)) + " file. " +
+         ModeText(input.view_filter) + "\n";
   out += std::string(103, '_') + "\n";
   out += std::string(kHeader) + "\n";
   out += std::string(103, '-') + "\n";

@@ -16,13 +16,13 @@ inline constexpr int kExportWritten = 0;
 inline constexpr int kExportCannotCreate = -1;
 inline constexpr int kExportNoChannels = -2;
 
-// The file holds the names as the database does (Windows-1252) and the file
-// name as the file system does.
+// The file is Windows-1252 throughout: the names as the database holds them,
+// and the file name in the same code page ("?" for a character it lacks).
 struct ExportInput {
   std::string sel_item;    // g_selItemName (a name, as the tree's items are)
   std::string sel_parent;  // g_selParentName
   std::uint32_t view_filter = 0;
-  std::string file_name;   // the document's file name
+  std::string file_name;   // the document's file name, as the file system names it
   // The texts of every row as the list shows them (window text), or one
   // placeholder row.
   std::vector<std::array<std::string, kChannelColumns>> rows;

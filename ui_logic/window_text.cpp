@@ -121,6 +121,17 @@ NameBytes NameFromWindow(std::string_view text) {
   return result;
 }
 
+std::string WindowTextToCodePage(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = NextChar(text, i);
+    const int byte = c == kReplacement ? -1 : ByteOfChar(c);
+    bytes += byte >= 0 ? static_cast<char>(byte) : '?';
+  }
+  return bytes;
+}
+
 std::string UnstorableCharactersText(const std::vector<std::string>& characters) {
   std::string text = "The receiver cannot store these characters:";
   for (const std::string& c : characters) text += " " + c;

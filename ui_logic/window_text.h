@@ -40,6 +40,11 @@ struct NameBytes {
 };
 NameBytes NameFromWindow(std::string_view text);
 
+// A window text in the Windows-1252 code page for a file that is read in
+// that code page throughout: each character the code page cannot hold
+// (a replacement character included) becomes "?".
+std::string WindowTextToCodePage(std::string_view text);
+
 // The refusal for characters the code page cannot hold:
 // "The receiver cannot store these characters: Ł ź".
 std::string UnstorableCharactersText(const std::vector<std::string>& characters);

@@ -203,4 +203,33 @@ TEST(TextExport, NamesAreWrittenInTheirCodePageBytes) {
   ui_test::ResetGlobals();
 }
 
+// The title line joins a name (code-page bytes) and the database's file name
+// (file-system bytes, UTF-8 here): the line must be one code page throughout.
+TEST(TextExport, TitleLineIsInTheCodePageThroughout) {
+  struct Case {
+    const char* file_name;
+    const char* expected;  // the file name's bytes in the title line
+  };
+  const Case cases[] = {
+      {"\xC3\xBC" "bersicht \xE2\x82\xAC.qcf", "\xFC" "bersicht \x80.qcf"},
+      {"\xC5\xA0port \xC3\xA4\xC3\xB6\xC3\xBC.qcf", "\x8Aport \xE4\xF6\xFC.qcf"},
+      // No Windows-1252 byte for these: a Polish letter, and a Latin-1 byte
+      // that is not UTF-8.
+      {"\xC5\x81" "odz.qcf", "?odz.qcf"},
+      {"M\xFCller.qcf", "M?ller.qcf"},
+  };
+  for (const Case& c : cases) {
+    ExportInput in = Input({});
+    in.sel_item = "\x80uro";
+    in.sel_parent = "Providers";
+    in.file_name = c.file_name;
+    int result = 99;
+    const std::vector<std::string> lines = Lines(FormatChannelExport(in, &result));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], std::string("Contents of provider \x80uro, extracted from ") + c.expected +
+                            " file. [TV DISPLAY MODE]")
+        << c.file_name;
+  }
+}
+
 }  // namespace
