@@ -37,7 +37,7 @@ class ScreenshotApp : public wxApp {
     settings.document.config_path = "/tmp/kvx7300edit-screenshot.cfg";
     settings.profile_path = "/tmp/kvx7300edit-screenshot.ini";
     session_ = std::make_unique<EditorSession>(settings);
-    if (!session_->Start({"kvx7300edit", PathFromWx(argv[2])})) return false;
+    if (!session_->Start({"kvx7300edit", PathFromWxFileName(argv[2])})) return false;
     MainFrame* frame = session_->frame();
     frame->SetSize(wxSize(1240, 640));
     frame->Move(0, 0);

@@ -63,7 +63,13 @@ class EditorSession {
   wxFileConfig* profile() const { return config_.get(); }
 
  private:
+  // Writes the profile when its text changed; a failure is logged.
+  void SaveProfile();
+
   SessionSettings settings_;
+  std::string profile_path_;
+  // The profile's text as last read or written.
+  std::string profile_text_;
   std::unique_ptr<wxFileConfig> config_;
   std::unique_ptr<WxProfile> profile_;
   std::unique_ptr<wxDocManager> manager_;

@@ -1,7 +1,10 @@
 // kvx7300edit [DATABASE.qcf]: the editor's entry point.
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
 #include <thread>
+
+#include <wx/debug.h>
 
 #include "platform/gtk_startup.h"
 #include "ui/zelmorix_app.h"
@@ -30,11 +33,26 @@ class EditorApp : public ZelmorixApp {
   std::thread fonts_;
 };
 
+// wx's checks of its own use stay on in the built program, but a user never
+// sees their developer's dialog: a failed check goes to the log and the
+// program goes on.
+void LogAssertion(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+  std::fprintf(stderr, "KVX7300Edit: wx check failed in %s(%d) %s: %s%s%s\n", file.utf8_str().data(), line,
+               func.utf8_str().data(), cond.utf8_str().data(), msg.empty() ? "" : ": ",
+               msg.utf8_str().data());
+}
+
 }  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(EditorApp);
 
 int main(int argc, char** argv) {
+  // The database path is the bytes of the command line as the shell or the
+  // desktop gave them; wx's own argv holds them decoded by the locale, which
+  // drops or changes a name that is not in the locale's encoding.
+  ZelmorixApp::KeepCommandLine(argc, argv);
+  wxSetAssertHandler(LogAssertion);
   platform::AskGtkNotToProbeOpenGl();
   return wxEntry(argc, argv);
 }

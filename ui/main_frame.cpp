@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
@@ -73,7 +76,7 @@ class DropTarget : public wxFileDropTarget {
   explicit DropTarget(MainFrame* frame) : frame_(frame) {}
   bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
     std::vector<std::string> paths;
-    for (const wxString& name : names) paths.push_back(PathFromWx(name));
+    for (const wxString& name : names) paths.push_back(PathFromWxFileName(name));
     frame_->OnDropFiles(paths);
     return true;
   }
@@ -81,6 +84,32 @@ class DropTarget : public wxFileDropTarget {
  private:
   MainFrame* frame_;
 };
+
+// The status panes' widths in the bar's own font: every indicator pane as wide
+// as its text, the count pane as wide as count with room for the size grip.
+void SetPaneWidths(wxStatusBar* bar, const wxString& count) {
+  // Room for the text's margins and the pane's border on both sides.
+  constexpr int kPaneRoom = 12;
+  const char* const indicators[] = {"CAP", "NUM", "SCRL", "OVR"};
+  int widths[PANE_TOTAL] = {-1, 0, 0, 0, 0, 0};
+  for (int pane = PANE_CAP; pane <= PANE_OVR; ++pane) {
+    widths[pane] = bar->GetTextExtent(indicators[pane - PANE_CAP]).GetWidth() + kPaneRoom;
+  }
+  widths[PANE_COUNT] = bar->GetTextExtent(count).GetWidth() + 48;
+  bar->SetStatusWidths(PANE_TOTAL, widths);
+}
+
+// The window's first size, made smaller where the work area of the screen it
+// opens on is smaller, and a place that keeps all of it on that screen.
+wxRect FirstPlace(const wxWindow* frame) {
+  int display = wxDisplay::GetFromWindow(frame);
+  if (display == wxNOT_FOUND) display = wxDisplay::GetFromPoint(wxGetMousePosition());
+  if (display == wxNOT_FOUND) display = 0;
+  const wxRect area = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
+  const wxSize size(std::min(kFirstWidth, area.GetWidth()), std::min(kFirstHeight, area.GetHeight()));
+  return wxRect(area.GetX() + (area.GetWidth() - size.GetWidth()) / 2,
+                area.GetY() + (area.GetHeight() - size.GetHeight()) / 2, size.GetWidth(), size.GetHeight());
+}
 
 struct ToolEntry {
   int id;
@@ -93,7 +122,7 @@ struct ToolEntry {
 
 MainFrame::MainFrame(wxDocManager* manager, ZelmorixDoc* doc, wxFileHistory* history,
                      const std::string& config_path)
-    : wxDocParentFrame(manager, nullptr, wxID_ANY, kWindowTitle, wxDefaultPosition, wxSize(980, 640)),
+    : wxDocParentFrame(manager, nullptr, wxID_ANY, kWindowTitle, wxDefaultPosition, wxSize(kFirstWidth, kFirstHeight)),
       doc_(doc),
       history_(history),
       config_path_(config_path),
@@ -119,6 +148,7 @@ MainFrame::MainFrame(wxDocManager* manager, ZelmorixDoc* doc, wxFileHistory* his
   SetMenuBar(BuildMenuBar());
   BuildToolBar();
   BuildStatusBar();
+  SetSize(FirstPlace(this));
 
   const wxAcceleratorEntry keys[] = {
       {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},   {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
@@ -224,8 +254,7 @@ void MainFrame::BuildStatusBar() {
     wxLogDebug("Failed to create status bar");
     return;
   }
-  const int widths[PANE_TOTAL] = {-1, 40, 40, 40, 40, 110};
-  bar->SetStatusWidths(PANE_TOTAL, widths);
+  SetPaneWidths(bar, "TV:");
   SetStatusText(kIdleText, PANE_MESSAGE);
   SetStatusText("TV:", PANE_COUNT);
 }
@@ -233,7 +262,7 @@ void MainFrame::BuildStatusBar() {
 void MainFrame::ShowTitle(const std::string& doc_title) {
   // The title is a file name: shown as the file dialogs show names, not in
   // the 8-bit reading of the database's own names.
-  SetTitle(PathToWx(doc_title) + " - " + kWindowTitle);
+  SetTitle(wxString::FromUTF8(PathToWindow(doc_title)) + " - " + kWindowTitle);
 }
 
 // ---------------------------------------------------------------------------
@@ -317,10 +346,7 @@ void MainFrame::UpdateStatusPanes() {
   const wxString count = CountPaneText();
   if (bar->GetStatusText(PANE_COUNT) != count) {
     bar->SetStatusText(count, PANE_COUNT);
-    int widths[PANE_TOTAL] = {-1, 40, 40, 40, 40, 0};
-    // Room for the text, the pane's border and the size grip.
-    widths[PANE_COUNT] = bar->GetTextExtent(count).GetWidth() + 48;
-    bar->SetStatusWidths(PANE_TOTAL, widths);
+    SetPaneWidths(bar, count);
   }
 }
 
@@ -452,7 +478,7 @@ void MainFrame::RefreshRecentFileMenu() {
     return;
   }
   for (size_t i = 0; i < count && i < 4; ++i) {
-    wxString name = history_->GetHistoryFile(i);
+    wxString name = wxString::FromUTF8(PathToWindow(PathFromWx(history_->GetHistoryFile(i))));
     name.Replace("&", "&&");
     file_menu_->Insert(pos + i, ID_FILE_MRU_FIRST + static_cast<int>(i),
                        wxString::Format("&%d %s", static_cast<int>(i + 1), name),
@@ -479,7 +505,7 @@ void MainFrame::OnDropFiles(const std::vector<std::string>& paths) {
 std::string LocalDroppedPath(const std::string& dropped) {
   std::string path = dropped;
   if (path.rfind("file://", 0) == 0) {
-    path = PathFromWx(wxFileName::URLToFileName(PathToWx(dropped)).GetFullPath());
+    path = PathFromWxFileName(wxFileName::URLToFileName(PathToWxFileName(dropped)).GetFullPath());
   } else if (path.find("://") != std::string::npos) {
     return {};
   }

@@ -17,6 +17,10 @@ enum StatusPane : int {
   PANE_MESSAGE, PANE_CAP, PANE_NUM, PANE_SCRL, PANE_OVR, PANE_COUNT, PANE_TOTAL
 };
 
+// The main window's first size, where the screen's work area is as large.
+inline constexpr int kFirstWidth = 980;
+inline constexpr int kFirstHeight = 640;
+
 // The main window: the tree and the channel list in a splitter, the menu,
 // the toolbar and the six-pane status bar. It routes every command to the
 // active view, the document, itself and the application, in that order; a

@@ -45,10 +45,10 @@ std::optional<std::string> WxFileDialogPresenter::Show(const platform::FileDialo
   // A "*.qcf" initial name is a filter hint, not a name to offer.
   const wxString initial = request.initial_name.find('*') != std::string::npos
                                ? wxString()
-                               : PathToWx(request.initial_name);
-  wxFileDialog dialog(parent, title, PathToWx(request.initial_dir), initial, wxString::FromUTF8(request.filter), style);
+                               : PathToWxFileName(request.initial_name);
+  wxFileDialog dialog(parent, title, PathToWxFileName(request.initial_dir), initial, wxString::FromUTF8(request.filter), style);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-  const std::string path = PathFromWx(dialog.GetPath());
+  const std::string path = PathFromWxFileName(dialog.GetPath());
   return request.save ? WithDefaultExtension(path, request.default_ext) : path;
 }
 
@@ -65,12 +65,13 @@ std::string WxProfile::GetString(const std::string& section, const std::string& 
   wxString value;
   if (!config_->Read("/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key), &value))
     return fallback;
-  return value.utf8_string();
+  // Values keep their bytes, a path that is not UTF-8 included.
+  return PathFromWx(value);
 }
 
 void WxProfile::SetString(const std::string& section, const std::string& key, const std::string& value) {
-  config_->Write("/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key), wxString::FromUTF8(value));
-  config_->Flush();
+  config_->Write("/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key), PathToWx(value));
+  if (on_change) on_change();
 }
 
 wxString ToWx(const std::string& text) { return wxString::FromUTF8(ValidWindowText(text)); }
@@ -81,15 +82,33 @@ wxString NameToWx(const std::string& name) { return ToWx(NameToWindow(name)); }
 
 std::string NameFromWx(const wxString& text) { return NameFromWindow(FromWx(text)).bytes; }
 
-wxString PathToWx(const std::string& path) {
+namespace {
+
+// UTF-8 with every stray byte kept as the private-use character U+100000
+// plus the byte, which the same conversion writes back as that byte.
+const wxMBConvUTF8& PathCarrier() {
+  static const wxMBConvUTF8 conv(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+  return conv;
+}
+
+}  // namespace
+
+wxString PathToWx(const std::string& path) { return wxString(path.data(), PathCarrier(), path.size()); }
+
+std::string PathFromWx(const wxString& path) {
+  const wxCharBuffer buf = path.mb_str(PathCarrier());
+  return buf.data() != nullptr ? std::string(buf.data(), buf.length()) : std::string();
+}
+
+wxString PathToWxFileName(const std::string& path) {
   wxString s(path.data(), *wxConvFileName, path.size());
   // A name that is not valid in the file-name encoding still round-trips:
-  // byte for character, as PathFromWx takes it back.
+  // byte for character, as PathFromWxFileName takes it back.
   if (s.empty() && !path.empty()) s = wxString(path.data(), wxConvISO8859_1, path.size());
   return s;
 }
 
-std::string PathFromWx(const wxString& path) {
+std::string PathFromWxFileName(const wxString& path) {
   const wxCharBuffer buf = path.mb_str(*wxConvFileName);
   if (buf.data() == nullptr || (buf.length() == 0 && !path.empty())) {
     const wxCharBuffer bytes = path.mb_str(wxConvISO8859_1);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <functional>
 #include <string>
 
 #include "platform/app_profile.h"
@@ -41,6 +42,8 @@ class WxProfile : public platform::AppProfile {
                         const std::string& fallback) const override;
   void SetString(const std::string& section, const std::string& key,
                  const std::string& value) override;
+  // Runs after every SetString: the owner writes the profile.
+  std::function<void()> on_change;
 
  private:
   wxConfigBase* config_;
@@ -55,6 +58,14 @@ std::string FromWx(const wxString& text);
 // dropped by NameFromWx: read a typed name with FromWx and NameFromWindow.
 wxString NameToWx(const std::string& name);
 std::string NameFromWx(const wxString& text);
-// A file-system path as wx string and back (in the file-name encoding).
+// A file-system path carried in a wx string through wx's containers (the
+// recent-file list, the document's file name) and back, byte for byte
+// whatever the locale: the bytes read as UTF-8, each byte that is not part
+// of a UTF-8 sequence as a private-use character of its own. Not for
+// display (PathToWindow) nor for wx's own file-system calls.
 wxString PathToWx(const std::string& path);
 std::string PathFromWx(const wxString& path);
+// A path as wx's own file-system calls take and give it (the file dialog,
+// dropped files): in wx's file-name conversion, which follows the locale.
+wxString PathToWxFileName(const std::string& path);
+std::string PathFromWxFileName(const wxString& path);

@@ -14,6 +14,9 @@
 #include "ui/main_frame.h"
 #include "ui/wx_presenters.h"
 
+#include <string>
+#include <vector>
+
 #include "res/app_icon.xpm"
 
 wxBEGIN_EVENT_TABLE(ZelmorixApp, wxApp)
@@ -21,7 +24,21 @@ wxBEGIN_EVENT_TABLE(ZelmorixApp, wxApp)
   EVT_UPDATE_UI(ID_APP_ABOUT, ZelmorixApp::OnUpdateAppAbout)
 wxEND_EVENT_TABLE()
 
+namespace {
+
+// main's arguments, byte for byte; empty when main kept none.
+std::vector<std::string>& CommandLine() {
+  static std::vector<std::string> args;
+  return args;
+}
+
+}  // namespace
+
 ZelmorixApp::ZelmorixApp() { SetAppName("KVX7300Edit"); }
+
+void ZelmorixApp::KeepCommandLine(int argc, char** argv) {
+  CommandLine().assign(argv, argv + argc);
+}
 
 ZelmorixApp::~ZelmorixApp() = default;
 
@@ -33,8 +50,10 @@ bool ZelmorixApp::OnInit() {
   settings.document.data_dir = platform::UserDataDirectory();
   settings.document.executable = platform::ExecutablePath();
   session_ = std::make_unique<EditorSession>(settings);
-  std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(PathFromWx(argv[i]));
+  std::vector<std::string> args = CommandLine();
+  if (args.empty()) {
+    for (int i = 0; i < argc; ++i) args.push_back(PathFromWxFileName(argv[i]));
+  }
   if (session_->Start(args)) return true;
   // A command line's database that failed to load ends the program; wx calls
   // no OnExit then, so the session ends here.

@@ -15,6 +15,10 @@ class ZelmorixApp : public wxApp {
   bool OnInit() override;
   int OnExit() override;
 
+  // Keeps main's own argument bytes for OnInit, which otherwise takes wx's
+  // decoded argv.
+  static void KeepCommandLine(int argc, char** argv);
+
  private:
   void OnAppAbout(wxCommandEvent& event);
   void OnUpdateAppAbout(wxUpdateUIEvent& event);

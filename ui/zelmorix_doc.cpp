@@ -60,7 +60,7 @@ platform::FileDialogRequest DatabaseDialog(bool save) {
 
 std::string CurrentFolder() {
   char buffer[4096];
-  return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string("/");
+  return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
 }
 
 void OpenFailed() { ShowMessage("Error: Open failed", platform::MB_ICONEXCLAMATION); }
