@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The profile ~/.KVX7300Edit as users' desktops leave it: with a line of an
+# empty key, full of random bytes, or a folder in its place. The editor's
+# own executable starts without any dialog of wx's, ends from the File menu
+# through the X server, and leaves the home folder holding nothing new; a
+# profile that cannot be written is reported once, in the log.
+# Usage: damaged_profile_test.sh KVX7300EDIT (under xvfb-run).
+set -euo pipefail
+EDITOR=$1
+WORK=$(mktemp -d)
+APP=
+cleanup() {
+  [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$WORK/editor.log" ] && sed 's/^/  editor: /' "$WORK/editor.log" >&2
+  exit 1
+}
+
+HOME_DIR="$WORK/home"
+RUN="$WORK/run"
+PROFILE="$HOME_DIR/.KVX7300Edit"
+
+# The names of the editor's windows that are on the screen.
+shown_windows() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$APP" 2>/dev/null); do
+    xdotool getwindowname "$w" 2>/dev/null || true
+  done
+}
+# Runs the editor on the profile as it stands, from another folder, and
+# ends it from the File menu once its main window is the only window shown.
+run_editor() {
+  local what=$1 names=
+  (cd "$RUN" && exec env HOME="$HOME_DIR" XDG_DATA_HOME="$WORK/share" LANG=C.UTF-8 "$EDITOR") \
+    >"$WORK/editor.log" 2>&1 &
+  APP=$!
+  for _ in $(seq 200); do
+    names=$(shown_windows)
+    [ "$names" = "Untitled - Orvel Edit" ] && break
+    kill -0 "$APP" 2>/dev/null || fail "$what: the editor ended at its start"
+    sleep 0.1
+  done
+  [ "$names" = "Untitled - Orvel Edit" ] ||
+    fail "$what: the windows shown are '$(echo "$names" | tr '\n' '|')', not the main window alone"
+  # The window must stay alone: a message from wx's log would come at idle.
+  sleep 1
+  names=$(shown_windows)
+  [ "$names" = "Untitled - Orvel Edit" ] || fail "$what: then '$(echo "$names" | tr '\n' '|')' came up"
+  local w
+  w=$(xdotool search --onlyvisible --pid "$APP" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  sleep 0.3
+  xdotool key F10
+  sleep 0.3
+  xdotool key Up
+  sleep 0.2
+  xdotool key Return
+  for _ in $(seq 100); do
+    if ! kill -0 "$APP" 2>/dev/null; then
+      wait "$APP" || fail "$what: the editor ended with status $?"
+      APP=
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "$what: File > Exit did not end the editor"
+}
+fresh_home() {
+  rm -rf "$HOME_DIR" "$RUN" "$WORK/share"
+  mkdir -p "$HOME_DIR" "$RUN"
+}
+only_profile_left() {
+  local left
+  left=$(ls -A "$HOME_DIR")
+  [ "$left" = ".KVX7300Edit" ] || fail "$1: the home folder holds $(echo "$left" | tr '\n' ' ')"
+}
+
+# A line with an empty key among the recent files.
+fresh_home
+printf '[Recent File List]\n=x\nfile1=/nowhere/a.qcf\n' >"$PROFILE"
+run_editor "a profile with an empty key"
+only_profile_left "a profile with an empty key"
+grep -qx 'file1=/nowhere/a.qcf' "$PROFILE" || fail "the readable entry of the profile was lost"
+
+# Random bytes, the same ones every run, with line ends among them.
+fresh_home
+LC_ALL=C awk 'BEGIN { srand(32); for (i = 0; i < 4096; ++i) printf "%c", (rand() < 0.03 ? 10 : int(rand() * 256)) }' \
+  </dev/null >"$PROFILE"
+[ "$(wc -c <"$PROFILE")" -ge 4000 ] || fail "the random profile was not written"
+run_editor "a profile of random bytes"
+only_profile_left "a profile of random bytes"
+
+# A folder where the profile should be: nothing piles up beside it, and the
+# failed write is told once.
+fresh_home
+mkdir "$PROFILE"
+for run in 1 2; do
+  run_editor "a folder as the profile"
+  only_profile_left "a folder as the profile (run $run)"
+  [ -z "$(ls -A "$PROFILE")" ] || fail "something was written into the folder"
+  reports=$(grep -c 'profile' "$WORK/editor.log" || true)
+  [ "$reports" -eq 1 ] || fail "the failed write was reported $reports times, not once"
+done
+echo "every damaged profile started and ended cleanly"

@@ -1,0 +1,126 @@
+// The main window on a screen smaller than its first size, with a large
+// font: CTest runs these on 1024x600 under openbox and on 800x600 without a
+// window manager, with GTK's font set to "Sans 16" (tests/ui/with_gtk_font.sh).
+#include <gtest/gtest.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <wx/display.h>
+#include <wx/statusbr.h>
+
+#include <string>
+
+#include "tests/ui/ui_test_support.h"
+#include "tests/ui/user_input.h"
+#include "ui/main_frame.h"
+#include "ui/zelmorix_doc.h"
+#include "ui/zelmorix_view.h"
+
+namespace {
+
+using ui_test::RunAsUser;
+using ui_test::User;
+
+// The window's rectangle on the screen as the X server has it, with the
+// window manager's frame around it where one draws a frame.
+wxRect OnScreen(wxWindow* top) {
+  GdkWindow* window = gtk_widget_get_window(top->GetHandle());
+  if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return {};
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  const Window xid = gdk_x11_window_get_xid(window);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, xid, &attributes) == 0) return {};
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  wxRect rect(x, y, attributes.width, attributes.height);
+  // _NET_FRAME_EXTENTS: left, right, top, bottom.
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  if (XGetWindowProperty(display, xid, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                         &data) == Success && data != nullptr) {
+    if (count == 4 && format == 32) {
+      const long* e = reinterpret_cast<const long*>(data);
+      rect = wxRect(rect.x - static_cast<int>(e[0]), rect.y - static_cast<int>(e[2]),
+                    rect.width + static_cast<int>(e[0] + e[1]), rect.height + static_cast<int>(e[2] + e[3]));
+    }
+    XFree(data);
+  }
+  return rect;
+}
+
+bool Within(const wxRect& inner, const wxRect& outer) {
+  return !inner.IsEmpty() && outer.Contains(inner.GetTopLeft()) && outer.Contains(inner.GetBottomRight());
+}
+
+std::string Text(const wxRect& r) {
+  return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " + std::to_string(r.x) + "," +
+         std::to_string(r.y);
+}
+
+TEST(ScreenFitInput, TheWindowAndItsStatusBarLieWithinTheScreen) {
+  ui_test::SessionFixture f;
+  ASSERT_TRUE(f.Start(ui_test::WriteDatabase(f.dir.file("small.qcf"), ui_test::SmallDatabase())));
+  MainFrame* frame = f.frame();
+  RunAsUser([&](User& u) {
+    const wxRect screen = u.OnUi([frame] {
+      const int index = wxDisplay::GetFromWindow(frame);
+      return wxDisplay(static_cast<unsigned>(index == wxNOT_FOUND ? 0 : index)).GetGeometry();
+    });
+    ASSERT_TRUE(screen.width < kFirstWidth || screen.height < kFirstHeight)
+        << "the screen (" << Text(screen) << ") must be smaller than the window's first size";
+    // The window manager places the window and draws its frame in its own
+    // time: the test waits for a frame that lies within the screen, and
+    // then asks the X server once more.
+    u.WaitFor([&] { return Within(OnScreen(frame), screen); }, "the window within the screen", 5000);
+    u.Settle();
+    const wxRect window = u.OnUi([frame] { return OnScreen(frame); });
+    EXPECT_TRUE(Within(window, screen)) << "window " << Text(window) << ", screen " << Text(screen);
+    const wxRect bar = u.OnUi([frame] { return frame->GetStatusBar()->GetScreenRect(); });
+    EXPECT_TRUE(Within(bar, screen)) << "status bar " << Text(bar) << ", screen " << Text(screen);
+    EXPECT_TRUE(Within(bar, window)) << "status bar " << Text(bar) << ", window " << Text(window);
+  });
+}
+
+TEST(ScreenFitInput, TheStatusPanesShowTheirWholeTextsInALargeFont) {
+  ui_test::SessionFixture f;
+  ASSERT_TRUE(f.Start(ui_test::WriteDatabase(f.dir.file("small.qcf"), ui_test::SmallDatabase())));
+  MainFrame* frame = f.frame();
+  wxStatusBar* bar = frame->GetStatusBar();
+  ASSERT_GE(bar->GetFont().GetPointSize(), 16) << "runs with GTK's font set to 16 points";
+  RunAsUser([&](User& u) {
+    // An edit by the keyboard: the first row deleted.
+    u.ClickListRow(frame->GetRightPane()->list(), 0);
+    u.Key("Delete");
+    u.WaitFor([&] { return bar->GetStatusText(PANE_OVR) == "OVR"; }, "OVR in its pane");
+    // The panes are drawn anew; drawing marks a pane whose text it cut.
+    u.OnUi([bar] {
+      bar->Refresh();
+      bar->Update();
+      return true;
+    });
+    u.Settle();
+    for (const int pane : {int{PANE_OVR}, int{PANE_COUNT}}) {
+      const auto [text, width, needed, cut] = u.OnUi([bar, pane] {
+        wxRect rect;
+        bar->GetFieldRect(pane, rect);
+        const wxString shown = bar->GetStatusText(pane);
+        // The text stands two pixels inside the pane on each side.
+        return std::make_tuple(shown.utf8_string(), rect.width, bar->GetTextExtent(shown).GetWidth() + 4,
+                               bar->GetField(pane).IsEllipsized());
+      });
+      SCOPED_TRACE(text);
+      EXPECT_FALSE(text.empty());
+      EXPECT_FALSE(cut) << "drawn cut short";
+      EXPECT_GE(width, needed) << "the pane's width against the text's";
+    }
+  });
+}
+
+}  // namespace
