@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Settings that GTK reads once, while it opens the display, and that the
 // editor gives it through the environment.
 namespace platform {
@@ -16,5 +19,16 @@ bool AskGtkNotToProbeOpenGl();
 // it, so that no program the editor starts inherits it. Call once GTK is set
 // up.
 void ForgetGtkStartSettings();
+
+// The command line parted into GTK's own options, which GTK takes out of it
+// when it is set up ("--display=:1", "--display :1", "--gtk-module M",
+// "--g-fatal-warnings", ...), and the program's arguments, byte for byte in
+// their order (the program's name first). A "--" ends GTK's options and is
+// passed on, as GTK leaves it.
+struct CommandLineParts {
+  std::vector<std::string> gtk;
+  std::vector<std::string> program;
+};
+CommandLineParts SplitGtkOptions(int argc, const char* const* argv);
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <wx/debug.h>
 
@@ -48,11 +50,18 @@ void LogAssertion(const wxString& file, int line, const wxString& func, const wx
 wxIMPLEMENT_APP_NO_MAIN(EditorApp);
 
 int main(int argc, char** argv) {
-  // The database path is the bytes of the command line as the shell or the
-  // desktop gave them; wx's own argv holds them decoded by the locale, which
-  // drops or changes a name that is not in the locale's encoding.
-  ZelmorixApp::KeepCommandLine(argc, argv);
   wxSetAssertHandler(LogAssertion);
   platform::AskGtkNotToProbeOpenGl();
-  return wxEntry(argc, argv);
+  // The database path is the bytes of the command line as the shell or the
+  // desktop gave them. wx gets the program's name and GTK's options alone:
+  // it would decode the rest by the locale, dropping a name that is not in
+  // the locale's encoding.
+  const platform::CommandLineParts parts = platform::SplitGtkOptions(argc, argv);
+  ZelmorixApp::KeepCommandLine(parts.program);
+  std::vector<char*> wx_argv;
+  wx_argv.push_back(argv[0]);
+  for (const std::string& option : parts.gtk) wx_argv.push_back(const_cast<char*>(option.c_str()));
+  int wx_argc = static_cast<int>(wx_argv.size());
+  wx_argv.push_back(nullptr);
+  return wxEntry(wx_argc, wx_argv.data());
 }

@@ -36,9 +36,7 @@ std::vector<std::string>& CommandLine() {
 
 ZelmorixApp::ZelmorixApp() { SetAppName("KVX7300Edit"); }
 
-void ZelmorixApp::KeepCommandLine(int argc, char** argv) {
-  CommandLine().assign(argv, argv + argc);
-}
+void ZelmorixApp::KeepCommandLine(const std::vector<std::string>& args) { CommandLine() = args; }
 
 ZelmorixApp::~ZelmorixApp() = default;
 

@@ -3,6 +3,8 @@
 #include <wx/app.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class EditorSession;
 
@@ -15,9 +17,9 @@ class ZelmorixApp : public wxApp {
   bool OnInit() override;
   int OnExit() override;
 
-  // Keeps main's own argument bytes for OnInit, which otherwise takes wx's
-  // decoded argv.
-  static void KeepCommandLine(int argc, char** argv);
+  // Keeps the program's arguments as main got them (the program's name
+  // first) for OnInit, which otherwise takes wx's decoded argv.
+  static void KeepCommandLine(const std::vector<std::string>& args);
 
  private:
   void OnAppAbout(wxCommandEvent& event);

@@ -137,8 +137,9 @@ edit_and_save "$WORK/data/$LATIN1_NAME"
 wait_title "$LATIN1_TITLE"
 quit
 
-# UTF-8 bytes in the folder and the name under LC_ALL=C, as a relative path.
-start LC_ALL=C -- "../data/übersicht €/$UTF8_NAME"
+# UTF-8 bytes in the folder and the name under LC_ALL=C, as a relative path
+# after an option of GTK's.
+start LC_ALL=C -- --display "$DISPLAY" "../data/übersicht €/$UTF8_NAME"
 wait_title "$UTF8_TITLE"
 point_at_window
 edit_and_save "$UTF8_FOLDER/$UTF8_NAME"

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gtk_startup.h"
 
@@ -49,6 +50,39 @@ TEST_F(GtkStartup, AUserSettingIsKeptThroughTheStart) {
     EXPECT_EQ(GdkGl(), users);
     platform::ForgetGtkStartSettings();
     EXPECT_EQ(GdkGl(), users);
+  }
+}
+
+// GTK's options go to GTK; the program keeps its own arguments' bytes, a
+// name that no locale decodes included.
+TEST(GtkOptions, TheCommandLineIsPartedIntoGtksOptionsAndTheProgramsArguments) {
+  using Args = std::vector<std::string>;
+  struct Case {
+    Args argv;
+    Args gtk;
+    Args program;
+  };
+  const std::string latin1 = "M\xFCller.qcf";
+  const Case cases[] = {
+      {{"kvx"}, {}, {"kvx"}},
+      {{"kvx", latin1}, {}, {"kvx", latin1}},
+      {{"kvx", "--display=:3", latin1}, {"--display=:3"}, {"kvx", latin1}},
+      {{"kvx", "--display", ":3", "db.qcf"}, {"--display", ":3"}, {"kvx", "db.qcf"}},
+      {{"kvx", "db.qcf", "--g-fatal-warnings", "--gtk-module", "m", "--class=K"},
+       {"--g-fatal-warnings", "--gtk-module", "m", "--class=K"},
+       {"kvx", "db.qcf"}},
+      // Not GTK's: an option that merely begins like one, and anything after "--".
+      {{"kvx", "--displays.qcf", "--", "--display=:3"}, {}, {"kvx", "--displays.qcf", "--", "--display=:3"}},
+      // An option at the end without its value is still GTK's to refuse.
+      {{"kvx", "db.qcf", "--name"}, {"--name"}, {"kvx", "db.qcf"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv;
+    for (const std::string& arg : c.argv) argv.push_back(arg.c_str());
+    const platform::CommandLineParts parts = platform::SplitGtkOptions(static_cast<int>(argv.size()), argv.data());
+    SCOPED_TRACE(::testing::PrintToString(c.argv));
+    EXPECT_EQ(parts.gtk, c.gtk);
+    EXPECT_EQ(parts.program, c.program);
   }
 }
 
