@@ -15,6 +15,7 @@
 #include "ui/main_frame.h"
 #include "ui_logic/path_names.h"
 #include "ui_logic/ui_state.h"
+#include "ui_logic/window_text.h"
 #include "ui/wx_presenters.h"
 #include "ui/zelmorix_doc.h"
 #include "ui/zelmorix_view.h"
@@ -411,6 +412,43 @@ TEST_F(Document, RecentFileListKeepsFourEntriesAcrossRuns) {
   ASSERT_TRUE(next.Start({"kvx7300edit"}));
   ASSERT_EQ(next.history()->GetCount(), 4u);
   EXPECT_EQ(PathFromWx(next.history()->GetHistoryFile(0)), paths[4]);
+  next.Exit();
+}
+
+// A recent entry is the file's bytes, whatever they are: a Latin-1 byte that
+// is no UTF-8, UTF-8 letters, and a character of U+100000's private plane
+// written as UTF-8 in the name itself. The profile stays UTF-8 text.
+TEST_F(Document, RecentEntriesKeepTheirBytesAcrossRuns) {
+  ASSERT_TRUE(f_.Start());
+  const std::vector<std::string> names = {"M\xFC" "ller.qcf", "\xC5\xA0port \xC3\xA4\xC3\xB6\xC3\xBC.qcf",
+                                          "p\xF4\x80\x83\xBC.qcf"};
+  std::vector<std::string> paths;
+  for (const std::string& name : names) {
+    paths.push_back(WriteDatabase(f_.dir.file(name), SoloDatabase()));
+    f_.dialogs.Choose(paths.back());
+    ASSERT_TRUE(doc()->FileOpen()) << name;
+  }
+  f_.session().Exit();
+  const std::vector<std::uint8_t> profile = ReadBytes(f_.dir.file("profile.ini"));
+  const std::string text(profile.begin(), profile.end());
+  EXPECT_EQ(ValidWindowText(text), text) << "the profile is UTF-8 text";
+
+  ui_test::ResetGlobals();
+  EditorSession next([&] {
+    SessionSettings s;
+    s.document.config_path = f_.config_path;
+    s.profile_path = f_.dir.file("profile.ini");
+    s.install_presenters = false;
+    return s;
+  }());
+  ASSERT_TRUE(next.Start({"kvx7300edit"}));
+  ASSERT_EQ(next.history()->GetCount(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(PathFromWx(next.history()->GetHistoryFile(i)), paths[names.size() - 1 - i]);
+  }
+  // The oldest entry, the Latin-1 name, opens again.
+  EXPECT_TRUE(next.document()->OpenDocumentFile(PathFromWx(next.history()->GetHistoryFile(2)), false));
+  EXPECT_EQ(next.document()->path(), paths[0]);
   next.Exit();
 }
 
