@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filehistory.h>
+#include <wx/strconv.h>
 
 #include <string>
 #include <vector>
@@ -415,10 +416,15 @@ TEST_F(Document, RecentFileListKeepsFourEntriesAcrossRuns) {
   next.Exit();
 }
 
-// A recent entry is the file's bytes, whatever they are: a Latin-1 byte that
-// is no UTF-8, UTF-8 letters, and a character of U+100000's private plane
-// written as UTF-8 in the name itself. The profile stays UTF-8 text.
-TEST_F(Document, RecentEntriesKeepTheirBytesAcrossRuns) {
+// A recent entry is the file's bytes, whatever they are and whatever the
+// locale: a Latin-1 byte that is no UTF-8, UTF-8 letters, and a character of
+// U+100000's private plane written as UTF-8 in the name itself. The first
+// run has wx's file names in Latin-1, as a de_DE.ISO-8859-1 locale gives
+// them, the second in this test's own encoding. The profile is UTF-8 text.
+TEST_F(Document, RecentEntriesKeepTheirBytesAcrossRunsAndLocales) {
+  wxMBConv* const own = wxConvFileName;
+  wxCSConv latin1(wxFONTENCODING_ISO8859_1);
+  wxConvFileName = &latin1;
   ASSERT_TRUE(f_.Start());
   const std::vector<std::string> names = {"M\xFC" "ller.qcf", "\xC5\xA0port \xC3\xA4\xC3\xB6\xC3\xBC.qcf",
                                           "p\xF4\x80\x83\xBC.qcf"};
@@ -426,9 +432,10 @@ TEST_F(Document, RecentEntriesKeepTheirBytesAcrossRuns) {
   for (const std::string& name : names) {
     paths.push_back(WriteDatabase(f_.dir.file(name), SoloDatabase()));
     f_.dialogs.Choose(paths.back());
-    ASSERT_TRUE(doc()->FileOpen()) << name;
+    EXPECT_TRUE(doc()->FileOpen()) << name;
   }
   f_.session().Exit();
+  wxConvFileName = own;
   const std::vector<std::uint8_t> profile = ReadBytes(f_.dir.file("profile.ini"));
   const std::string text(profile.begin(), profile.end());
   EXPECT_EQ(ValidWindowText(text), text) << "the profile is UTF-8 text";
