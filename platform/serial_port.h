@@ -73,4 +73,8 @@ class SerialPort {
   int fd_ = -1;
 };
 
+// The name of the group that owns the device at path (on Debian "dialout"
+// for serial ports), or empty when it cannot be looked up.
+std::string DeviceGroupName(const std::string& path);
+
 }  // namespace platform
