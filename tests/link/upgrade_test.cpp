@@ -294,7 +294,10 @@ TEST_F(UpgradeTest, AnImageThatCannotBeReadEndsAtOnceNamingTheFileAndTheReason) 
         break;
     }
     g_softwarePath = path;
-    ServeUpgrade({});
+    // No receiver script runs: the ordinary user's case forks, and a child
+    // of a process with more threads than one may start none of its own
+    // under ThreadSanitizer. What reaches the line waits on its other side.
+    receiver_.DiscardInput();
 
     std::atomic<bool> ended{false}, freed{false};
     std::thread guard;
@@ -318,8 +321,6 @@ TEST_F(UpgradeTest, AnImageThatCannotBeReadEndsAtOnceNamingTheFileAndTheReason) 
     if (c.kind == ImageKind::kUnreadable) {
       if (::geteuid() != 0) {
         skipped.push_back(std::string(c.what) + ": the tests do not run as root");
-        ended = true;
-        Finish();
         continue;
       }
       const std::optional<std::string> shown = InChildAsOrdinaryUser([this] {
@@ -343,8 +344,7 @@ TEST_F(UpgradeTest, AnImageThatCannotBeReadEndsAtOnceNamingTheFileAndTheReason) 
     if (guard.joinable()) guard.join();
     EXPECT_FALSE(freed) << "the upgrade waited for a writer of the named pipe";
 
-    const sim::Transcript& t = Finish();
-    EXPECT_EQ(t.log, std::vector<std::string>{});
+    EXPECT_EQ(receiver_.Receive(1, std::chrono::milliseconds(0)), std::vector<std::uint8_t>{}) << "bytes went out";
     EXPECT_EQ(codes, std::vector<int>{kStatusUploadIncomplete});
     EXPECT_EQ(boxes, std::vector<std::string>{"Upload incomplete\nThe software image " + path + " " + c.reason});
     // The port was never taken: the next transfer's open gets it.
