@@ -64,6 +64,10 @@ void SleepUntil(Clock::time_point deadline) {
 
 bool SerialPort::Open(const std::string& path, std::uint32_t baud) {
   Close();
+  // O_NONBLOCK: the open of a line without carrier never waits for it. The
+  // descriptor stays non-blocking; reads and writes wait in poll within
+  // their limits, so a line that takes no bytes cannot hold a write past
+  // them (and Cancel with it).
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   if (!::isatty(fd)) {
