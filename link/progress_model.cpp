@@ -56,7 +56,10 @@ void ProgressModel::OnTransferStatus(int code, long value) {
   }
   // Code 1: nothing was started. Code 25: the worker's last word.
   if (code == kStatusThreadFailed || code == kStatusClosing) worker_running_ = false;
-  if (!r.box_text.empty()) ShowBox(r.box_text, r.box_icon);
+  if (!r.box_text.empty()) {
+    ShowBox(reason_.empty() ? r.box_text : r.box_text + "\n" + reason_, r.box_icon);
+    reason_.clear();
+  }
   if (r.end == StatusEnd::kCloseOk) Close(platform::IDOK);
   if (r.end == StatusEnd::kCloseCancel) Close(platform::IDCANCEL);
 }
@@ -98,6 +101,13 @@ void ProgressModel::PostBox(const std::string& text, unsigned type) {
   Push(event);
 }
 
+void ProgressModel::PostReason(const std::string& text) {
+  Event event;
+  event.kind = Event::kReason;
+  event.text = text;
+  Push(event);
+}
+
 void ProgressModel::PostWorkerEnded() {
   Event event;
   event.kind = Event::kWorkerEnded;
@@ -120,6 +130,9 @@ void ProgressModel::Handle(const Event& event) {
       break;
     case Event::kBox:
       ShowBox(event.text, event.type);
+      break;
+    case Event::kReason:
+      reason_ = event.text;
       break;
     case Event::kWorkerEnded:
       worker_running_ = false;

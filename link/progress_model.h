@@ -85,11 +85,12 @@ class ProgressModel : public TransferDialog {
   // TransferDialog: any thread.
   void PostStatus(int code, long value) override;
   void PostBox(const std::string& text, unsigned type) override;
+  void PostReason(const std::string& text) override;
   void PostWorkerEnded() override;
 
  private:
   struct Event {
-    enum Kind { kStatus, kBox, kWorkerEnded } kind = kStatus;
+    enum Kind { kStatus, kBox, kReason, kWorkerEnded } kind = kStatus;
     int code = 0;
     long value = 0;
     std::string text;
@@ -104,6 +105,7 @@ class ProgressModel : public TransferDialog {
   std::uint8_t type_ = kDownload;
   std::string file_name_;
   Fields fields_;
+  std::string reason_;  // lines for the next code's box, from PostReason
   bool worker_running_ = false;
   bool closed_ = false;
   bool handling_ = false;  // a box's own event loop must not re-enter ProcessPending

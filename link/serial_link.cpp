@@ -1,5 +1,6 @@
 #include "link/serial_link.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "database/editor_config.h"
@@ -9,6 +10,9 @@ platform::SerialPort g_commPort;
 db::db_header g_transferHeader;
 
 namespace {
+
+// Like the port, only the one running transfer's worker touches it.
+PortFailure g_portFailure;
 
 void PutBigEndian(std::uint8_t* out, std::uint32_t value, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) {
@@ -27,9 +31,18 @@ std::uint32_t GetBigEndian(const std::uint8_t* in, int bytes) {
 
 bool OpenComPort() {
   const int port = g_config.port;
+  g_portFailure = PortFailure{};
+  g_portFailure.port = port;
   if (port < 1 || port > 4) return false;
-  return g_commPort.Open(platform::ResolveComPort(port), g_config.baud);
+  const std::string device = platform::ResolveComPort(port);
+  if (g_commPort.Open(device, g_config.baud)) return true;
+  g_portFailure.error = errno;
+  g_portFailure.device = device;
+  g_portFailure.group = platform::DeviceGroupName(device);
+  return false;
 }
+
+const PortFailure& LastPortFailure() { return g_portFailure; }
 
 void CloseComPort() { g_commPort.Close(); }
 

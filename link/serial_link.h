@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "database/db_header.h"
+#include "link/port_failure.h"
 #include "platform/serial_port.h"
 
 // The wire conventions shared by the three transfers with the receiver:
@@ -58,7 +59,11 @@ extern db::db_header g_transferHeader;
 // Opens the port that g_config names (1 to 4, at g_config's baud rate).
 // False, leaving g_commPort as it was, for a port number outside 1 to 4;
 // false when the device cannot be opened or is held by another program.
+// Every call notes its failure (or none) for LastPortFailure.
 bool OpenComPort();
+// Why the last OpenComPort failed: the port, the device it resolved to
+// (empty for a port number outside 1 to 4) and the system's reason.
+const PortFailure& LastPortFailure();
 void CloseComPort();
 
 // CRC-16/XMODEM: polynomial 0x1021, start 0, no reflection, no final XOR.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "database/editor_config.h"
+#include "link/port_failure.h"
 #include "link/serial_link.h"
 #include "link/transfer_status.h"
 
@@ -32,6 +33,8 @@ bool OpenTransferPort(TransferDialog* dialog) {
   const long port = g_config.port;
   dialog->PostStatus(kStatusOpeningPort, port);
   if (!OpenComPort()) {
+    const std::string why = PortFailureText(LastPortFailure());
+    if (!why.empty()) dialog->PostReason(why);
     dialog->PostStatus(kStatusPortFailed, port);
     return false;
   }

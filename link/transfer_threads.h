@@ -24,6 +24,10 @@ class TransferDialog {
   // box itself (the upload's "Different database version in box." comes
   // this way, followed by its code 22).
   virtual void PostBox(const std::string& text, unsigned type) = 0;
+  // Any thread: why the transfer ends, in lines that the box of the next
+  // code shows under its own text (under "Can not open port COM1" the device
+  // and the system's reason). A worker posts it right before that code.
+  virtual void PostReason(const std::string& text) = 0;
 
   // For the thread starters: the thread that runs the dialog's worker, which
   // the dialog joins before it closes, and the note, posted after the worker
@@ -54,7 +58,8 @@ void StartUpgradeThread(TransferDialog* dialog);
 // link/upgrade.cpp).
 // Steps the three workers share.
 // Opens the configured port and says so: 2 with the port number, then 3 when
-// it did not open (false), else the purge and 4.
+// it did not open (false), after the device and the reason as the reason of
+// its box; else the purge and 4.
 bool OpenTransferPort(TransferDialog* dialog);
 // Ends a transfer whose last packet was accepted: one EOT, the progress of
 // that packet, the port closed, then 21 as the worker's final code.

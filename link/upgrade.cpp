@@ -3,7 +3,9 @@
 // of 1024 image bytes each, with no header, ended by EOT.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "link/serial_link.h"
 #include "link/transfer_status.h"
 #include "link/transfer_threads.h"
+#include "platform/regular_file.h"
 
 std::string g_softwarePath;
 
@@ -33,23 +36,43 @@ constexpr int kAnswerReads = 20;
 constexpr int kMaxFirstPacketNaks = 20;  // the twenty-first NAK in a row ends it
 constexpr int kMaxLaterPacketNaks = 20;  // the twentieth NAK in a row ends it
 
-// The whole image file, opened for reading only. False when it cannot be
-// opened, its length cannot be taken, the memory cannot be had, the file
-// gives fewer bytes than its length, or it is empty: an empty image would
-// hand the loader a packet of nothing but fill bytes as its new software.
-bool ReadImage(const std::string& path, std::vector<std::uint8_t>& image) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
+// The whole image file, opened for reading only and only when it is a
+// regular file: a named pipe, a device or a folder is never opened, so
+// nothing here waits for a writer or a line. False when it cannot be opened,
+// its length cannot be taken, the memory cannot be had, the file gives fewer
+// bytes than its length, or it is empty (an empty image would hand the
+// loader a packet of nothing but fill bytes as its new software); why then
+// names the file and the reason.
+bool ReadImage(const std::string& path, std::vector<std::uint8_t>& image, std::string& why) {
+  const std::string name = "The software image " + path;
+  std::FILE* file = platform::OpenRegularFileForReading(path);
+  if (file == nullptr) {
+    const int error = errno;
+    const std::string kind = platform::NonRegularKind(path);
+    why = kind.empty() ? name + " can not be opened: " + std::strerror(error) + "."
+                       : name + " is not a regular file (it is " + kind + ").";
+    return false;
+  }
   struct stat info {};
-  bool ok = ::fstat(::fileno(file), &info) == 0 && info.st_size > 0;
+  bool ok = ::fstat(::fileno(file), &info) == 0;
+  if (!ok) why = name + " can not be read: " + std::strerror(errno) + ".";
+  if (ok && info.st_size <= 0) {
+    ok = false;
+    why = name + " is empty.";
+  }
   if (ok) {
     const std::size_t length = static_cast<std::size_t>(info.st_size);
     try {
       image.assign(length, 0);
     } catch (const std::bad_alloc&) {
       ok = false;
+      why = name + " does not fit into memory.";
     }
-    if (ok) ok = std::fread(image.data(), 1, length, file) == length;
+    if (ok && std::fread(image.data(), 1, length, file) != length) {
+      ok = false;
+      why = name + " could not be read whole" +
+            (std::ferror(file) != 0 ? std::string(": ") + std::strerror(errno) : std::string()) + ".";
+    }
   }
   std::fclose(file);
   return ok;
@@ -78,14 +101,16 @@ class TextMatch {
 
 unsigned UpgradeThread(TransferDialog* dialog) {
   g_database.ResetTimers();
-  if (!OpenTransferPort(dialog)) return 0;
-
+  // The image is read before the port opens: an image that cannot be sent
+  // ends the upgrade at once, with the port untouched.
   std::vector<std::uint8_t> image;
-  if (!ReadImage(g_softwarePath, image)) {
-    CloseComPort();
+  std::string why;
+  if (!ReadImage(g_softwarePath, image, why)) {
+    dialog->PostReason(why);
     dialog->PostStatus(kStatusUploadIncomplete, 0);
     return 0;
   }
+  if (!OpenTransferPort(dialog)) return 0;
 
   auto give_up = [&](int code, long value) {
     WriteEotBurst();

@@ -1,9 +1,11 @@
 #include "platform/serial_port.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -61,6 +64,10 @@ void SleepUntil(Clock::time_point deadline) {
 
 bool SerialPort::Open(const std::string& path, std::uint32_t baud) {
   Close();
+  // O_NONBLOCK: the open of a line without carrier never waits for it. The
+  // descriptor stays non-blocking; reads and writes wait in poll within
+  // their limits, so a line that takes no bytes cannot hold a write past
+  // them (and Cancel with it).
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   if (!::isatty(fd)) {
@@ -196,6 +203,16 @@ void SerialPort::Purge() {
 
 void SerialPort::Drain() {
   if (fd_ >= 0) ::tcdrain(fd_);
+}
+
+std::string DeviceGroupName(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return {};
+  std::vector<char> buffer(16384);
+  group entry{};
+  group* found = nullptr;
+  if (::getgrgid_r(st.st_gid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return {};
+  return found->gr_name;
 }
 
 }  // namespace platform

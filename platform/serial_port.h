@@ -34,8 +34,9 @@ class SerialPort {
   // one leaves the device's rate). Both directions are purged. Dropping DTR
   // and RTS may fail (a pseudo-terminal has no such lines); that is ignored.
   // False when the device cannot be opened, is not a terminal or is held by
-  // someone else; errno tells which (EBUSY for the last). An open port is
-  // closed first.
+  // someone else; errno tells which (EBUSY for the last). The open never
+  // waits (a line without carrier opens at once). An open port is closed
+  // first.
   bool Open(const std::string& path, std::uint32_t baud);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -72,5 +73,9 @@ class SerialPort {
   const Timing* timing_;
   int fd_ = -1;
 };
+
+// The name of the group that owns the device at path (on Debian "dialout"
+// for serial ports), or empty when it cannot be looked up.
+std::string DeviceGroupName(const std::string& path);
 
 }  // namespace platform

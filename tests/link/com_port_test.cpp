@@ -2,16 +2,25 @@
 // how command words and control bytes go out.
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "database/editor_config.h"
+#include "link/progress_model.h"
 #include "link/serial_link.h"
 #include "platform/com_ports.h"
+#include "tests/link/transfer_fixture.h"
+#include "tests/test_support.h"
 #include "tools/receiver_sim.h"
 
 namespace {
@@ -123,6 +132,123 @@ TEST_F(ComPortEnvironment, MissingOrBusyDeviceFails) {
   ASSERT_TRUE(other_program.Open(receiver.device_path(), 115200));
   setenv("KVX7300EDIT_COM3", receiver.device_path().c_str(), 1);
   EXPECT_FALSE(OpenComPort());
+}
+
+// What COM2 names in a case of the table below.
+enum class PortKind { kMissing, kRegularFile, kFolder, kDevNull, kHeldByAnotherOpen, kNotPermitted };
+
+struct PortFailureCase {
+  const char* what;
+  PortKind kind;
+  std::string reason;  // after the device path
+  std::string remedy;  // the start of the next line; empty for none
+};
+
+// Runs a database download as the dialog does and returns its boxes.
+std::vector<std::string> DownloadBoxes() {
+  testing_support::MessageRecorder boxes;
+  ProgressModel dialog;
+  dialog.SetType(ProgressModel::kDownload);
+  dialog.DoModal();
+  std::vector<std::string> texts;
+  for (const auto& box : boxes.boxes) texts.push_back(box.text);
+  return texts;
+}
+
+// A port that does not open says so in the Part's words, then names the
+// device, the system's reason and the way out.
+TEST_F(ComPortEnvironment, APortThatCannotBeOpenedSaysWhichDeviceAndWhy) {
+  const std::string where = "the environment variable KVX7300EDIT_COM2 or the key COM2 of the section [Ports]";
+  const PortFailureCase cases[] = {
+      {"missing device", PortKind::kMissing, "No such file or directory", "Plug the adapter in, or give COM2 its device in " + where},
+      {"regular file", PortKind::kRegularFile, "not a terminal", "This is no serial port; give COM2 the serial port's device in " + where},
+      {"folder", PortKind::kFolder, "Is a directory", "This is no serial port"},
+      {"/dev/null", PortKind::kDevNull, "not a terminal", "This is no serial port"},
+      {"held by another open of the port", PortKind::kHeldByAnotherOpen, "Device or resource busy",
+       "Another program holds the port"},
+      {"not permitted to the user", PortKind::kNotPermitted, "Permission denied", "The device belongs to the group "},
+  };
+  testing_support::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  std::vector<std::string> skipped;
+  for (const PortFailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::SimulatedReceiver receiver;
+    platform::SerialPort other_open;
+    std::string device;
+    std::string group;
+    switch (c.kind) {
+      case PortKind::kMissing:
+        device = dir.file("ttyUSB7");
+        break;
+      case PortKind::kRegularFile:
+        device = dir.file("port.txt");
+        testing_support::write_file(device, {'a', 'b'});
+        break;
+      case PortKind::kFolder:
+        device = dir.file("ports");
+        ASSERT_EQ(::mkdir(device.c_str(), 0755), 0);
+        break;
+      case PortKind::kDevNull:
+        device = "/dev/null";
+        break;
+      case PortKind::kHeldByAnotherOpen:
+        device = receiver.device_path();
+        ASSERT_TRUE(other_open.Open(device, 115200));
+        break;
+      case PortKind::kNotPermitted: {
+        device = receiver.device_path();
+        // A serial port as Debian gives it: read and write for its group.
+        const ::group* dialout = ::getgrnam("dialout");
+        if (dialout == nullptr) {
+          skipped.push_back(std::string(c.what) + ": this system has no group dialout");
+          continue;
+        }
+        group = "dialout";
+        ASSERT_EQ(::chown(device.c_str(), 0, dialout->gr_gid), 0);
+        ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
+        break;
+      }
+    }
+    setenv("KVX7300EDIT_COM2", device.c_str(), 1);
+    g_config.port = 2;
+    g_config.baud = 115200;
+
+    std::vector<std::string> boxes;
+    if (c.kind == PortKind::kNotPermitted) {
+      if (::geteuid() != 0) {
+        skipped.push_back(std::string(c.what) + ": the tests do not run as root");
+        continue;
+      }
+      const std::optional<std::string> shown = transfer_testing::InChildAsOrdinaryUser([] {
+        const std::vector<std::string> texts = DownloadBoxes();
+        return texts.size() == 1 ? texts[0] : std::to_string(texts.size()) + " boxes";
+      });
+      ASSERT_TRUE(shown.has_value()) << "the ordinary user's download did not end";
+      boxes.push_back(*shown);
+    } else {
+      boxes = DownloadBoxes();
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string head = "Can not open port COM2\n" + device + ": " + c.reason + "\n";
+    EXPECT_EQ(boxes[0].substr(0, head.size()), head) << boxes[0];
+    EXPECT_EQ(boxes[0].substr(std::min(head.size(), boxes[0].size()), c.remedy.size()), c.remedy) << boxes[0];
+    if (!group.empty()) {
+      EXPECT_NE(boxes[0].find(group + ": add your user to it (sudo adduser $USER " + group +
+                              "), then log out and log in again."),
+                std::string::npos)
+          << boxes[0];
+    }
+    EXPECT_FALSE(g_commPort.IsOpen());
+
+    // Once the cause is gone the next transfer opens the port at once.
+    if (c.kind == PortKind::kHeldByAnotherOpen) {
+      other_open.Close();
+      EXPECT_TRUE(OpenComPort());
+      CloseComPort();
+    }
+  }
+  for (const std::string& s : skipped) std::printf("skipped: %s\n", s.c_str());
 }
 
 struct WriteCase {

@@ -523,6 +523,11 @@ TEST_F(WorkerTest, PostingWakesTheDialogFromTheWorkersThread) {
 TEST_F(WorkerTest, EveryTransferReportsAPortThatCannotBeOpened) {
   const editor_config saved = g_config;
   g_config.port = 7;
+  // The upgrade reads its image before it opens the port.
+  testing_support::TempDir dir;
+  const std::string saved_path = g_softwarePath;
+  g_softwarePath = dir.file("image.bin");
+  testing_support::write_file(g_softwarePath, std::vector<std::uint8_t>(100, 0x5A));
   for (std::uint8_t type : {1, 2, 3}) {
     SCOPED_TRACE(int{type});
     MessageRecorder boxes;
@@ -535,6 +540,7 @@ TEST_F(WorkerTest, EveryTransferReportsAPortThatCannotBeOpened) {
     EXPECT_EQ(boxes.boxes[0].text, "Can not open port COM7");
   }
   g_config = saved;
+  g_softwarePath = saved_path;
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST(SerialPortTest, CarriesBytesBothWaysAndPurgeDropsPendingOnes) {
 struct ReadCase {
   const char* what;
   std::size_t ready;   // bytes waiting when the read starts
-  bool trickle;        // a byte every 2 ms throughout the read
+  int trickle_ms;      // a byte every trickle_ms throughout the read; 0 none
   std::size_t n;
   double min_ms;       // the read never ends earlier
   double before_ms;    // the quickest try ends before this (0: only the hang guard)
@@ -163,13 +163,13 @@ ReadTry ReadOnce(const ReadCase& c) {
   // The trickle notes the time before and after each byte's write: the byte
   // reached the line between them.
   std::vector<std::pair<Clock::time_point, Clock::time_point>> sends;
-  if (c.trickle)
-    receiver.Start([&stop, &sends](sim::SimulatedReceiver& r) {
+  if (c.trickle_ms > 0)
+    receiver.Start([&stop, &sends, pace = milliseconds(c.trickle_ms)](sim::SimulatedReceiver& r) {
       while (!stop) {
         const Clock::time_point before = Clock::now();
         r.SendByte(0x43);
         sends.emplace_back(before, Clock::now());
-        std::this_thread::sleep_for(milliseconds(2));
+        std::this_thread::sleep_for(pace);
       }
     });
 
@@ -196,19 +196,26 @@ ReadTry ReadOnce(const ReadCase& c) {
 
 TEST(SerialPortTest, ReadsReturnOnCountGapOrTotal) {
   const ReadCase cases[] = {
-      {"all N bytes there", 10, false, 10, 0, 50},           // not the gap
-      {"gap after 3 bytes", 3, false, 100, 50, 150},        // not the total
-      {"silence, 1 byte", 0, false, 1, 51, 0},
-      {"silence, a packet", 0, false, 1029, 1079, 0},
-      {"bytes never stop: total", 0, true, 400, 450, 0},
+      {"all N bytes there", 10, 0, 10, 0, 50},           // not the gap
+      {"gap after 3 bytes", 3, 0, 100, 50, 150},        // not the total
+      // A packet's count puts the total far away: a gap of twice the length
+      // asked for would show.
+      {"gap after 3 bytes of a packet", 3, 0, 1029, 50, 100},
+      {"silence, 1 byte", 0, 0, 1, 51, 0},
+      {"silence, a packet", 0, 0, 1029, 1079, 0},
+      {"bytes never stop: total", 0, 2, 400, 450, 0},
+      // Each byte well inside the gap, but far too slow to fill the count:
+      // only the total ends the read (a gap shorter than asked would end it
+      // after the first byte).
+      {"bytes trickle slowly: total", 0, 30, 400, 450, 0},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
     double quickest = kHangMs;
-    bool total_seen = !c.trickle;
+    bool total_seen = c.trickle_ms == 0;
     for (int attempt = 0; attempt < kTries; ++attempt) {
       const ReadTry r = ReadOnce(c);
-      if (c.trickle) {
+      if (c.trickle_ms > 0) {
         EXPECT_GT(r.got, 0u);
         EXPECT_LT(r.got, c.n);
         // Bytes that never pause: the total ends the read. A pause of a

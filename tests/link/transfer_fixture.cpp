@@ -1,8 +1,13 @@
 #include "tests/link/transfer_fixture.h"
 
+#include <grp.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <ostream>
@@ -57,6 +62,46 @@ std::vector<std::uint8_t> WithTimersReset(std::vector<std::uint8_t> block, std::
     record[4] = record[5] = 0;
   }
   return block;
+}
+
+std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string()>& fn) {
+  int out[2];
+  if (::pipe(out) != 0) return std::nullopt;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return std::nullopt;
+  }
+  if (pid == 0) {
+    ::close(out[0]);
+    ::alarm(30);  // a child that hangs fails the case instead of the run
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0) ::_exit(77);
+    const std::string text = fn();
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+      const ssize_t k = ::write(out[1], text.data() + sent, text.size() - sent);
+      if (k <= 0) ::_exit(1);
+      sent += static_cast<std::size_t>(k);
+    }
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t k = ::read(out[0], buffer, sizeof buffer);
+    if (k > 0) {
+      text.append(buffer, static_cast<std::size_t>(k));
+      continue;
+    }
+    if (k < 0 && errno == EINTR) continue;
+    break;
+  }
+  ::close(out[0]);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
 }
 
 void WaitForCancel() {

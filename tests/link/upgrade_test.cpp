@@ -3,14 +3,25 @@
 // the codes, boxes and wire bytes at their ends.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "database/stb_database.h"
 #include "link/transfer_status.h"
+#include "link/serial_link.h"
 #include "link/transfer_threads.h"
 #include "platform/timing.h"
 #include "tests/link/transfer_fixture.h"
@@ -217,7 +228,7 @@ TEST_F(UpgradeTest, FaultsEndWithTheirCodes) {
   }
 }
 
-TEST_F(UpgradeTest, AReadOnlyImageIsSentAndAMissingOneIsNot) {
+TEST_F(UpgradeTest, AReadOnlyImageIsSent) {
   platform::ScopedTimingScale scale(0.25);
   const std::vector<std::uint8_t> image = Image(3000, 4);
   UseImage(image);
@@ -225,23 +236,123 @@ TEST_F(UpgradeTest, AReadOnlyImageIsSentAndAMissingOneIsNot) {
   ServeUpgrade({});
   EXPECT_EQ(RunUpgrade(), platform::IDOK);
   EXPECT_TRUE(Finish().data == ExpectedStream(image));
+}
 
-  // A missing and an empty image are refused before a byte goes out.
-  for (bool empty : {false, true}) {
-    SCOPED_TRACE(empty ? "empty image" : "missing image");
+// What the image path names in a case of the table below.
+enum class ImageKind { kMissing, kEmpty, kFolder, kNamedPipe, kDevice, kUnreadable };
+
+struct UnreadableImageCase {
+  const char* what;
+  ImageKind kind;
+  std::string reason;  // the line under "Upload incomplete", after the path
+};
+
+// An image that cannot be read ends the upgrade at once, before the port
+// opens: nothing reaches the receiver, the box names the file and the
+// reason, and the port is free for the next transfer. A named pipe without
+// a writer would hold a reader that opens it for good; should the upgrade
+// wait on it, a writer frees it after the hang guard and the case fails.
+TEST_F(UpgradeTest, AnImageThatCannotBeReadEndsAtOnceNamingTheFileAndTheReason) {
+  platform::ScopedTimingScale scale(0.25);
+  const UnreadableImageCase cases[] = {
+      {"missing", ImageKind::kMissing, "can not be opened: No such file or directory."},
+      {"empty", ImageKind::kEmpty, "is empty."},
+      {"a folder", ImageKind::kFolder, "is not a regular file (it is a folder)."},
+      {"a named pipe nobody writes", ImageKind::kNamedPipe, "is not a regular file (it is a named pipe)."},
+      {"a device node", ImageKind::kDevice, "is not a regular file (it is a device)."},
+      {"not readable by the user", ImageKind::kUnreadable, "can not be opened: Permission denied."},
+  };
+  std::vector<std::string> skipped;
+  int n = 0;
+  for (const UnreadableImageCase& c : cases) {
+    SCOPED_TRACE(c.what);
     Reset();
-    if (empty) {
-      UseImage({});
-    } else {
-      g_softwarePath = dir_.file("missing.bin");
+    const std::string path = dir_.file("image" + std::to_string(++n) + ".bin");
+    switch (c.kind) {
+      case ImageKind::kMissing:
+        break;
+      case ImageKind::kEmpty:
+        testing_support::write_file(path, {});
+        break;
+      case ImageKind::kFolder:
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+        break;
+      case ImageKind::kNamedPipe:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        break;
+      case ImageKind::kDevice:
+        // The null device's number: opened, it would read as an empty file.
+        if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+          skipped.push_back(std::string(c.what) + ": no device node can be made here");
+          continue;
+        }
+        break;
+      case ImageKind::kUnreadable:
+        testing_support::write_file(path, Image(3000, 6));
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+        break;
     }
-    ServeUpgrade({});
-    EXPECT_EQ(RunUpgrade(), platform::IDCANCEL);
-    EXPECT_EQ(Finish().log, std::vector<std::string>{});
-    EXPECT_EQ(CodeNumbers(), (std::vector<int>{2, 4, 22}));
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Upload incomplete"});
-    EXPECT_EQ(fields_.status, "Sending incomplete");
+    g_softwarePath = path;
+    // No receiver script runs: the ordinary user's case forks, and a child
+    // of a process with more threads than one may start none of its own
+    // under ThreadSanitizer. What reaches the line waits on its other side.
+    receiver_.DiscardInput();
+
+    std::atomic<bool> ended{false}, freed{false};
+    std::thread guard;
+    if (c.kind == ImageKind::kNamedPipe)
+      guard = std::thread([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!ended && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // A writer's open succeeds only while a reader waits in its open.
+        while (!ended) {
+          const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+          if (fd >= 0) {
+            freed = true;
+            ::close(fd);
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+      });
+    std::vector<int> codes;
+    std::vector<std::string> boxes;
+    if (c.kind == ImageKind::kUnreadable) {
+      if (::geteuid() != 0) {
+        skipped.push_back(std::string(c.what) + ": the tests do not run as root");
+        continue;
+      }
+      const std::optional<std::string> shown = InChildAsOrdinaryUser([this] {
+        RunUpgrade();
+        std::string out;
+        for (int code : CodeNumbers()) out += std::to_string(code) + " ";
+        for (const std::string& box : BoxTexts()) out += "|" + box;
+        return out;
+      });
+      ASSERT_TRUE(shown.has_value()) << "the ordinary user's upgrade did not end";
+      const std::size_t bar = std::min(shown->find('|'), shown->size());
+      std::istringstream numbers(shown->substr(0, bar));
+      for (int code = 0; numbers >> code;) codes.push_back(code);
+      if (bar < shown->size()) boxes.push_back(shown->substr(bar + 1));
+    } else {
+      EXPECT_EQ(RunUpgrade(), platform::IDCANCEL);
+      codes = CodeNumbers();
+      boxes = BoxTexts();
+    }
+    ended = true;
+    if (guard.joinable()) guard.join();
+    EXPECT_FALSE(freed) << "the upgrade waited for a writer of the named pipe";
+
+    EXPECT_EQ(receiver_.Receive(1, std::chrono::milliseconds(0)), std::vector<std::uint8_t>{}) << "bytes went out";
+    EXPECT_EQ(codes, std::vector<int>{kStatusUploadIncomplete});
+    EXPECT_EQ(boxes, std::vector<std::string>{"Upload incomplete\nThe software image " + path + " " + c.reason});
+    // The port was never taken: the next transfer's open gets it.
+    EXPECT_FALSE(g_commPort.IsOpen());
+    platform::SerialPort next;
+    EXPECT_TRUE(next.Open(receiver_.device_path(), 115200));
   }
+  for (const std::string& s : skipped) std::printf("skipped: %s\n", s.c_str());
 }
 
 TEST_F(UpgradeTest, CancelInTheLoaderDialogueAndDuringThePackets) {

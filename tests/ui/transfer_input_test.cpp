@@ -11,8 +11,16 @@
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -286,6 +294,131 @@ TEST_F(TransferInput, ASoftwareImageGoesToTheLoader) {
   EXPECT_EQ(last_.status, "Complete");
   EXPECT_EQ(platform::GetProfileString(platform::kSoftwareSection, platform::kSoftwareKey), image_path);
   EXPECT_FALSE(f_.doc()->IsModified());
+}
+
+// What the chosen software image is in a case of the table below.
+enum class ImageKind { kNamedPipe, kDeviceNode, kFolder };
+
+struct ImageCase {
+  const char* what;
+  ImageKind kind;
+  const char* file_name;
+  std::string reason;  // after the path in the box's second line
+};
+
+// With a silent line on COM1, a software image that is no regular file ends
+// the upgrade at once with a box naming the file and the reason; the port is
+// free for the next download, and the database in memory is edited and saved
+// as before. A named pipe that nobody writes would hold a reader that opens
+// it: should the upgrade wait on it, a writer frees it after the hang guard
+// and the case fails.
+TEST_F(TransferInput, AnImageThatIsNoRegularFileEndsTheUpgradeAtOnceAndThePortStaysFree) {
+  const ImageCase cases[] = {
+      {"a named pipe nobody writes", ImageKind::kNamedPipe, "pipe.bin", "is not a regular file (it is a named pipe)."},
+      {"a device node", ImageKind::kDeviceNode, "device.bin", "is not a regular file (it is a device)."},
+      {"a folder", ImageKind::kFolder, "folder.bin", "is not a regular file (it is a folder)."},
+  };
+  std::vector<std::string> skipped;
+  RunAsUser([&](User& u) {
+    for (const ImageCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::string path = f_.dir.file(c.file_name);
+      if (c.kind == ImageKind::kNamedPipe) {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+      }
+      if (c.kind == ImageKind::kFolder) {
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+      }
+      // The null device's number: opened, it would read as an empty file.
+      if (c.kind == ImageKind::kDeviceNode && ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        skipped.push_back(std::string(c.what) + ": no device node can be made here");
+        continue;
+      }
+      com1_.receiver().DiscardInput();
+      std::atomic<bool> ended{false}, freed{false};
+      std::thread guard;
+      if (c.kind == ImageKind::kNamedPipe)
+        guard = std::thread([&] {
+          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+          while (!ended && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          // A writer's open succeeds only while a reader waits in its open.
+          while (!ended) {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+              freed = true;
+              ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        });
+
+      if (c.kind == ImageKind::kFolder) {
+        // GTK's open dialog goes into a folder on Return or Open, so a folder
+        // comes to the upgrade as a path that was a file when it was chosen.
+        std::optional<ui_test::ScriptedFileDialogs> chosen;
+        u.OnUi([&] {
+          chosen.emplace();
+          chosen->Choose(path);
+          return 0;
+        });
+        u.ClickTool(Tools(u), ID_LOAD_SOFTWARE);
+        u.WaitFor([] { return !ui_test::ShownMessageBox().empty(); }, "the upgrade's box", 20000);
+        u.OnUi([&] {
+          EXPECT_EQ(chosen->requests.size(), 1u);
+          chosen.reset();
+          return 0;
+        });
+      } else {
+        // The image chosen last: the file dialog offers it, Return takes it.
+        platform::SetProfileString(platform::kSoftwareSection, platform::kSoftwareKey, path);
+        u.ClickTool(Tools(u), ID_LOAD_SOFTWARE);
+        u.WaitForFileDialog();
+        u.Key("Return");
+        u.WaitFor([] { return !ui_test::ShownMessageBox().empty(); }, "the upgrade's box", 20000);
+      }
+      const std::string box = u.OnUi([] { return ui_test::ShownMessageBox(); });
+      const std::string status = u.OnUi([] {
+        CProgress* dialog = OpenProgressDialog();
+        return dialog != nullptr ? TextOf(dialog, "status") : std::string("(no dialog)");
+      });
+      u.Settle();
+      u.Key("Return");
+      u.WaitFor([] { return OpenProgressDialog() == nullptr; }, "the progress dialog closed");
+      ended = true;
+      if (guard.joinable()) guard.join();
+      EXPECT_FALSE(freed) << "the upgrade waited for a writer of the named pipe";
+      EXPECT_EQ(box, "Upload incomplete\nThe software image " + path + " " + c.reason);
+      EXPECT_EQ(status, "Sending incomplete");
+      EXPECT_EQ(last_.status, "Sending incomplete");
+
+      // The next download opens the port (code 4 comes only after the open),
+      // then Cancel ends it while it waits on the silent line.
+      u.ClickTool(Tools(u), ID_DOWNLOAD);
+      u.WaitFor([] {
+        CProgress* dialog = OpenProgressDialog();
+        return dialog != nullptr && TextOf(dialog, "status") == "Waiting for answer from Set Top Box";
+      }, "the download's port open");
+      u.ClickNamed("cancel");
+      u.WaitFor([] { return OpenProgressDialog() == nullptr; }, "the download cancelled");
+      EXPECT_EQ(u.OnUi([] { return ui_test::ShownMessageBox(); }), "");
+
+      // The database in memory is edited and saved as before.
+      const Texts before = Names(u);
+      ASSERT_FALSE(before.empty());
+      u.ClickListRow(list_, 0);
+      u.Key("Delete");
+      u.WaitFor([&] { return Names(u).size() + 1 == before.size(); }, "the row deleted");
+      u.Key("ctrl+s");
+      u.WaitFor([&] { return !f_.doc()->IsModified(); }, "the save");
+      const Texts saved = ui_test::SavedProgramNames(path_);
+      EXPECT_EQ(saved.size() + 1, before.size());
+      EXPECT_EQ(std::find(saved.begin(), saved.end(), before[0]), saved.end()) << before[0];
+    }
+  });
+  com1_.Finish();
+  EXPECT_EQ(g_downloaded, 0);
+  for (const std::string& s : skipped) std::printf("skipped: %s\n", s.c_str());
 }
 
 TEST_F(TransferInput, CancelMidwayLeavesTheDatabaseInMemory) {
