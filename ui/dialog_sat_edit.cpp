@@ -152,8 +152,9 @@ void CDialogSatEdit::OnOK(wxCommandEvent&) {
     EndModal(wxID_OK);
     return;
   }
-  // A name the code page cannot hold stays as typed, with the keyboard in it.
-  if (model_.name_refused()) name_->SetFocus();
+  // A text the code page cannot hold stays as typed, with the keyboard in it.
+  if (model_.refused_field() == SatEditModel::Field::name) name_->SetFocus();
+  if (model_.refused_field() == SatEditModel::Field::east_west) east_west_->SetFocus();
 }
 
 void CDialogSatEdit::OnDefault(wxCommandEvent&) {

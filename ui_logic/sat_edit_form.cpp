@@ -12,8 +12,10 @@
 
 namespace {
 
-// Positions beyond half the orbit do not exist (tenths of a degree).
-constexpr unsigned kMaxPosition = 1800;
+// The stored position is 16 bits of tenths of a degree: 0 to 6553,5. A
+// receiver's database may hold any of them, so the dialog takes every value
+// the field can hold and refuses only what it cannot.
+constexpr unsigned kMaxPosition = 0xFFFF;
 constexpr int kMinLo = 3350;
 constexpr int kMaxLo = 14900;
 constexpr std::size_t kNameLimit = 15;
@@ -36,6 +38,10 @@ void SelectLoItem(LoBoxForm& box, unsigned value) {
 }
 
 }  // namespace
+
+std::string EastWestText(char byte) {
+  return byte == '\0' ? std::string() : NameToWindow(std::string_view(&byte, 1));
+}
 
 LoBoxForm LoBoxFor(unsigned value) {
   LoBoxForm box;
@@ -62,7 +68,7 @@ SatEditForm SatEditModel::InitialForm() const {
   g_satName = rec_.name;
   form.name = NameToWindow(rec_.name);
   form.degree = FormatDegreeTenths(rec_.slot[position]);
-  form.east_west = static_cast<char>(rec_.slot[east_west]) == 'E' ? "E" : "W";
+  form.east_west = EastWestText(static_cast<char>(rec_.slot[east_west]));
   form.lower_lo = LoBoxFor(rec_.slot[lo_low]);
   form.upper_lo = LoBoxFor(rec_.slot[lo_high]);
   const std::int32_t d = static_cast<std::int32_t>(rec_.slot[diseqc]);
@@ -122,7 +128,7 @@ bool SatEditModel::ReadLo(const LoBoxForm& box, const char* message, std::uint32
 
 bool SatEditModel::Ok(const SatEditForm& form) {
   using namespace db::sat_slot;
-  name_refused_ = false;
+  refused_field_ = Field::none;
   if (!has_satellite_) {
     CheckResult(db::TBL_SAT, db::RES_NOT_FOUND);
     return false;
@@ -131,21 +137,33 @@ bool SatEditModel::Ok(const SatEditForm& form) {
   // The name is typed as window text and stored in the code page; a
   // character it cannot hold refuses the OK before anything is written.
   std::string name;
-  name_refused_ = !StorableName(form.name, name);
-  if (name_refused_) return false;
+  if (!StorableName(form.name, name)) {
+    refused_field_ = Field::name;
+    return false;
+  }
   // An unchanged name keeps all its characters; a new one is cut to 15.
   if (name != rec_.name) rec.name = name.substr(0, kNameLimit);
 
-  // The number the text begins with, its sign dropped. Beyond 180 degrees no
-  // satellite stands, and the stored field would not hold every such number.
+  // The number the text begins with, its sign dropped; refused only beyond
+  // what the stored field holds, so that every stored position passes again.
   const std::optional<unsigned> pos =
       ReadDegreeTenths(std::string_view(form.degree).substr(0, kTextLimit), kMaxPosition);
   if (!pos) {
-    platform::ShowMessage("Degree Range expected 0...180");
+    platform::ShowMessage("Degree Range expected 0...6553,5");
     return false;
   }
   rec.slot[position] = *pos;
-  if (!form.east_west.empty()) rec.slot[east_west] = static_cast<unsigned char>(form.east_west[0]);
+  // East or west is the byte of the text's first character in the code page,
+  // refused as a name is when the code page has none; an empty box keeps the
+  // stored byte.
+  if (!form.east_west.empty()) {
+    std::string byte;
+    if (!StorableName(WindowTextPrefix(form.east_west, 1), byte)) {
+      refused_field_ = Field::east_west;
+      return false;
+    }
+    rec.slot[east_west] = static_cast<std::uint32_t>(static_cast<std::int8_t>(byte.at(0)));
+  }
 
   std::uint32_t upper = 0;
   std::uint32_t lower = 0;

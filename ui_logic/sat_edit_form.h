@@ -26,7 +26,7 @@ struct LoBoxForm {
 struct SatEditForm {
   std::string name;
   std::string degree;
-  std::string east_west;  // the E/W box's text ("E", "W" or what was typed)
+  std::string east_west;  // the E/W box's text ("E", "W", another stored or typed character, or empty)
   LoBoxForm lower_lo;
   LoBoxForm upper_lo;
   int diseqc = -1;        // item 0 to 6, -1 none
@@ -52,21 +52,28 @@ class SatEditModel {
   // "Default": the predefined satellite of the name in the form fills the
   // other fields; false after "Cannot find predefined sat parameters.".
   bool FillDefaults(SatEditForm& form) const;
+  // The field whose characters the code page cannot hold.
+  enum class Field { none, name, east_west };
+
   // The OK steps: true when the row was written and the dialog may close
   // (g_satName then holds the stored name); false after a range message or
-  // a name the code page cannot hold (name_refused() then tells), with
-  // nothing written.
+  // a character the code page cannot hold (refused_field() then names its
+  // field), with nothing written.
   bool Ok(const SatEditForm& form);
-  bool name_refused() const { return name_refused_; }
+  Field refused_field() const { return refused_field_; }
 
  private:
   bool ReadLo(const LoBoxForm& box, const char* message, std::uint32_t& value) const;
 
   bool has_satellite_ = false;
-  bool name_refused_ = false;
+  Field refused_field_ = Field::none;
   std::uint32_t index_ = 0;
   db::table_record rec_;
 };
+
+// The E/W box's text for the stored byte: its character in the code page
+// ("E", "W", or what the receiver or an earlier OK stored), empty for 0.
+std::string EastWestText(char byte);
 
 // Writes the LO box for value: its item when value is a standard one (0 is
 // item 0), else item 0 showing the value.

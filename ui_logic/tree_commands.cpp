@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 #include "ui_logic/channel_rows.h"
 #include "ui_logic/number_text.h"
+#include "ui_logic/sat_edit_form.h"
 #include "ui_logic/window_text.h"
 
 namespace {
@@ -24,9 +25,10 @@ std::string SatelliteTip(const std::string& name) {
   static const char* const kDiseqc[] = {"OFF", "A", "B", "C", "D", "Tone Burst A", "Tone Burst B"};
   static const char* const kTone[] = {"Auto", "On", "Off"};
   static const char* const kPositioner[] = {"No", "Yes"};
-  // A tip is window text (UTF-8): "\xC2\xB0" is the degree sign.
+  // A tip is window text (UTF-8): "\xC2\xB0" is the degree sign, and the
+  // east/west byte is a character of the code page like a name's.
   const std::string degree = FormatDegreeTenths(rec.slot[position] & 0xFFFF) + "\xC2\xB0 " +
-                             std::string(1, static_cast<char>(rec.slot[east_west]));
+                             EastWestText(static_cast<char>(rec.slot[east_west]));
   return "Degree: " + degree + ", Lower LO: " + std::to_string(rec.slot[lo_low]) +
          ", Upper LO: " + std::to_string(rec.slot[lo_high]) + " \nDiSEqC: " + TextOf(kDiseqc, 7, rec.slot[diseqc]) +
          ", 22Khz: " + TextOf(kTone, 3, rec.slot[tone]) + ", Positioner: " + TextOf(kPositioner, 2, rec.slot[positioner]);

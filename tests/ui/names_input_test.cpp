@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/combo.h>
+#include <wx/combobox.h>
 #include <wx/listctrl.h>
 #include <wx/odcombo.h>
 #include <wx/textctrl.h>
@@ -34,7 +35,7 @@ using Texts = std::vector<std::string>;
 // The names hold the bytes 0x80, 0x81 (undefined in the code page), 0x8A,
 // 0xB0, 0xE9 and 0xFF:
 //   satellites "Sat 19.2\xB0E" (id 1: 10744, 11836), "Caf\xE9 Sat\xFF" (id 2:
-//   10992);
+//   10992) at 190,0 degrees, beyond 180 as a receiver's database may hold;
 //   providers "\x80uro \x81\x8A", "Nord", "Caf\xE9";
 //   TV 0 "\x8Aport \xE9\xFF" (provider 0, 10744), 1 "Caf\xE9 \x80\x81"
 //   (Nord, 11836), 2 "Drei" (Caf\xE9, 10992); radio 3 "Radio \xB0" (Nord,
@@ -42,7 +43,7 @@ using Texts = std::vector<std::string>;
 fixture::BlockBuilder NamesDatabase() {
   fixture::BlockBuilder b(0x2001100A);
   b.add_sat({1, 192, "Sat 19.2\xB0" "E"});
-  b.add_sat({2, 130, "Caf\xE9 Sat\xFF"});
+  b.add_sat({2, 1900, "Caf\xE9 Sat\xFF"});
   b.add_transponder({1, 0, 0, 5, 1, 1, 1, 10744, 22000});
   b.add_transponder({1, 0, 1, 3, 2, 1, 1, 11836, 27500});
   b.add_transponder({2, 0, 2, 0, 3, 2, 2, 10992, 27500});
@@ -105,7 +106,8 @@ class NamesInput : public ::testing::Test {
     ASSERT_EQ(db.Save(path_), 0);
     original_ = ui_test::ReadBytes(path_);
     ASSERT_TRUE(f_.Start(path_));
-    AddKeysFor({XStringToKeysym("Lstroke"), XStringToKeysym("oacute"), XStringToKeysym("zacute")});
+    AddKeysFor({XStringToKeysym("Lstroke"), XStringToKeysym("oacute"), XStringToKeysym("zacute"),
+                XStringToKeysym("eacute")});
     tree_ = f_.frame()->left_view()->tree();
     list_ = f_.frame()->GetRightPane()->list();
   }
@@ -139,6 +141,7 @@ class NamesInput : public ::testing::Test {
       wxWindow* w = u.FindNamed(name);
       if (auto* text = dynamic_cast<wxTextCtrl*>(w)) return text->GetValue().utf8_string();
       if (auto* combo = dynamic_cast<wxComboCtrl*>(w)) return combo->GetValue().utf8_string();
+      if (auto* box = dynamic_cast<wxComboBox*>(w)) return box->GetValue().utf8_string();
       return std::string("<no control ") + name + ">";
     });
   }
@@ -280,6 +283,67 @@ TEST_F(NamesInput, CharactersTheCodePageCannotHoldAreRefusedAndNothingIsStored) 
   ASSERT_EQ(f_.messages.boxes.size(), 5u);
   for (const auto& box : f_.messages.boxes) EXPECT_EQ(box.text, kPolishRefusal);
   EXPECT_EQ(ui_test::ReadBytes(path_), original_);
+}
+
+// The satellite dialog's E/W field holds one character of the code page,
+// stored as its byte and shown as that character in the tip; one the code
+// page cannot hold is refused as in a name. An OK that changes nothing on a
+// satellite beyond 180 degrees leaves the file as it was.
+TEST_F(NamesInput, TheEastWestFieldIsACodePageCharacterAndAnUntouchedFarSatelliteIsKept) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", kSat1});
+    u.DoubleClick(u.TreeItemPoint(tree_, {"Satellites", kSat1}));
+    WaitOpen(u, "sat_edit");
+    EXPECT_EQ(Value(u, "degree"), "190,0");
+    Close(u, "sat_edit", "ok");
+    Save(u);
+    EXPECT_EQ(ui_test::ReadBytes(path_), original_) << "the untouched OK changed the file";
+
+    u.ClickTreeItem(tree_, {"Satellites", kSat0});
+    u.DoubleClick(u.TreeItemPoint(tree_, {"Satellites", kSat0}));
+    WaitOpen(u, "sat_edit");
+    EXPECT_EQ(Value(u, "east_west"), "E");
+    // From the degree field, Tab reaches the E/W field as a user does.
+    u.ClickNamed("degree");
+    u.Key("Tab");
+    ASSERT_EQ(u.FocusedControl("sat_edit"), "east_west");
+    u.Key("ctrl+a");
+    u.Type("\u0141");
+    u.Key("Return");
+    u.WaitFor([&] { return !f_.messages.boxes.empty(); }, "the refusal");
+    u.Settle();
+    EXPECT_NE(u.FindNamed("sat_edit"), nullptr) << "the dialog stays open";
+    EXPECT_EQ(Value(u, "east_west"), "\u0141") << "the text stays as typed";
+    EXPECT_EQ(u.FocusedControl("sat_edit"), "east_west");
+    // The keyboard is still in the field: the next character is taken.
+    u.Key("ctrl+a");
+    u.Type("\u00E9");
+    u.Key("Return");
+    u.WaitFor([&] { return u.FindNamed("sat_edit") == nullptr; }, "sat_edit closed");
+
+    u.MoveTo(u.TreeItemPoint(tree_, {"Providers"}));
+    u.MoveTo(u.TreeItemPoint(tree_, {"Satellites", kSat0}));
+    u.WaitFor([&] { return tree_->GetToolTipText().utf8_string().rfind("Degree: 19,2\u00B0 \u00E9, ", 0) == 0; },
+              "the tip with the stored character");
+    Save(u);
+  });
+  ASSERT_EQ(f_.messages.boxes.size(), 1u);
+  EXPECT_EQ(f_.messages.boxes[0].text, "The receiver cannot store these characters: \u0141");
+  // The first satellite record's byte +31 (of 36) holds east or west.
+  const std::vector<std::uint8_t> saved = ui_test::ReadBytes(path_);
+  const std::size_t at = fixture::kHeaderSize + NamesDatabase().offsets().sats + 0x1F;
+  ASSERT_GT(saved.size(), at);
+  EXPECT_EQ(saved[at], 0xE9) << "the code page's byte of the typed character";
+  // Nothing else of the satellite changed.
+  CStbDatabase before, after;
+  ASSERT_EQ(before.Load(ui_test::WriteDatabase(f_.dir.file("before.qcf"), NamesDatabase())), 0);
+  ASSERT_EQ(after.Load(path_), 0);
+  db::table_record was, now;
+  ASSERT_EQ(before.GetRecord(db::TBL_SAT, 0, was), 0);
+  ASSERT_EQ(after.GetRecord(db::TBL_SAT, 0, now), 0);
+  was.slot[db::sat_slot::east_west] = now.slot[db::sat_slot::east_west];
+  EXPECT_EQ(now.slot, was.slot);
+  EXPECT_EQ(now.name, was.name);
 }
 
 TEST_F(NamesInput, TheTransponderDeleteQuestionQuotesTheSatellitesNameWhole) {

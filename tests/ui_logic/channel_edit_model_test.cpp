@@ -548,19 +548,37 @@ TEST_F(ChannelEdit, AFailedReadWhileSettingUpIsReportedAndLeavesEmptyLists) {
 
 namespace {
 
+// The second OK finds the row the first appended by the name cut as it was
+// stored, shown as the window shows it: an accented character before the
+// cut is one byte in the table and two in the window text.
 TEST_F(ChannelEdit, ALongProviderTypedForTwoProgramsIsAppendedOnce) {
-  const std::uint32_t providers = Param(db::PAR_PROVIDER_COUNT);
-  for (int index : {0, 2}) {
-    ASSERT_TRUE(OkAfter(index, CH_EDIT_EDIT, [](ChannelEditForm& f) { f.provider_text = "A provider of twenty"; }));
+  struct Case {
+    const char* typed;   // UTF-8, more than 15 characters
+    const char* cut;     // the first 15, as the window shows them
+    const char* stored;  // the same in the code page
+  };
+  const Case cases[] = {
+      {"A provider of twenty", "A provider of t", "A provider of t"},
+      {"T\u00E9l\u00E9vision Fran\u00E7aise", "T\u00E9l\u00E9vision Fran", "T\xE9l\xE9vision Fran"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui_test::ResetGlobals();
+    Load(Fixture());
+    const std::uint32_t providers = Param(db::PAR_PROVIDER_COUNT);
+    for (int index : {0, 2}) {
+      ASSERT_TRUE(OkAfter(index, CH_EDIT_EDIT, [&c](ChannelEditForm& f) { f.provider_text = c.typed; }));
+    }
+    EXPECT_EQ(Param(db::PAR_PROVIDER_COUNT), providers + 1) << "one provider row";
+    EXPECT_EQ(Provider(providers), c.stored);
+    EXPECT_EQ(Program(0).slot[ps::provider_index], providers);
+    EXPECT_EQ(Program(2).slot[ps::provider_index], providers) << "both programs under it";
+    // Typed again cut as stored, it finds the same row.
+    ASSERT_TRUE(OkAfter(1, CH_EDIT_EDIT, [&c](ChannelEditForm& f) { f.provider_text = c.cut; }));
+    EXPECT_EQ(Param(db::PAR_PROVIDER_COUNT), providers + 1);
+    EXPECT_EQ(Program(1).slot[ps::provider_index], providers);
   }
-  EXPECT_EQ(Param(db::PAR_PROVIDER_COUNT), providers + 1) << "one provider row";
-  EXPECT_EQ(Provider(providers), "A provider of t");
-  EXPECT_EQ(Program(0).slot[ps::provider_index], providers);
-  EXPECT_EQ(Program(2).slot[ps::provider_index], providers) << "both programs under it";
-  // Typed again cut as stored, it finds the same row.
-  ASSERT_TRUE(OkAfter(1, CH_EDIT_EDIT, [](ChannelEditForm& f) { f.provider_text = "A provider of t"; }));
-  EXPECT_EQ(Param(db::PAR_PROVIDER_COUNT), providers + 1);
-  EXPECT_EQ(Program(1).slot[ps::provider_index], providers);
+  EXPECT_TRUE(messages_.boxes.empty());
 }
 
 // Names holding 0x80, 0x81 (undefined in the code page), 0x8A, 0xB0, 0xE9

@@ -39,6 +39,10 @@ enum class Writer { kSettings, kExport, kDatabase };
 
 enum class Target {
   kWritableFileInReadOnlyFolder,
+  // Another user's file that anyone may write, in a sticky folder that
+  // anyone may write (as /tmp): a new file may be made there, but only the
+  // file's owner may rename over it.
+  kOthersFileInStickyFolder,
   kReadOnlyFolderAndSizeLimit,  // the in-place write fails part-way
   kReadOnlyFile,
   kPipeWithReader,
@@ -70,6 +74,12 @@ const Case kCases[] = {
      Target::kWritableFileInReadOnlyFolder, Outcome::kWritten},
     {"database, writable file in a read-only folder", Writer::kDatabase,
      Target::kWritableFileInReadOnlyFolder, Outcome::kFolderRefused},
+    {"settings, another user's file in a sticky folder", Writer::kSettings,
+     Target::kOthersFileInStickyFolder, Outcome::kWritten},
+    {"export, another user's file in a sticky folder", Writer::kExport, Target::kOthersFileInStickyFolder,
+     Outcome::kWritten},
+    {"database, another user's file in a sticky folder", Writer::kDatabase,
+     Target::kOthersFileInStickyFolder, Outcome::kFolderRefused},
     {"settings, read-only folder, size limit", Writer::kSettings, Target::kReadOnlyFolderAndSizeLimit,
      Outcome::kRefused},
     {"export, read-only folder, size limit", Writer::kExport, Target::kReadOnlyFolderAndSizeLimit,
@@ -107,11 +117,18 @@ const Case kCases[] = {
 // The ordinary user a root test run writes as; it needs no account.
 constexpr uid_t kUser = 4321;
 constexpr gid_t kGroup = 4321;
+// The owner of the other user's file.
+constexpr uid_t kOtherUser = 4322;
 constexpr int kCannotRun = 77;
 
 bool NeedsOrdinaryUser(Target t) {
   return t == Target::kWritableFileInReadOnlyFolder || t == Target::kReadOnlyFolderAndSizeLimit ||
-         t == Target::kReadOnlyFile;
+         t == Target::kReadOnlyFile || t == Target::kOthersFileInStickyFolder;
+}
+
+// Written into the file itself where it is written at all.
+bool OnlyInPlace(Target t) {
+  return t == Target::kWritableFileInReadOnlyFolder || t == Target::kOthersFileInStickyFolder;
 }
 
 bool InReadOnlyFolder(Target t) {
@@ -252,6 +269,10 @@ TEST_F(FileWrites, EveryTargetIsWrittenWholeOrRefusedAndNeverReportedWrittenWhen
       continue;
     }
     const bool as_user = root && NeedsOrdinaryUser(c.target);
+    if (c.target == Target::kOthersFileInStickyFolder && !root) {
+      skipped.push_back(std::string(c.what) + ": only root can give a file to another user");
+      continue;
+    }
     int reader = -1;
     if (IsPipe(c.target)) {
       ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
@@ -262,7 +283,14 @@ TEST_F(FileWrites, EveryTargetIsWrittenWholeOrRefusedAndNeverReportedWrittenWhen
     } else if (c.target != Target::kNewName255 && c.target != Target::kFullDevice) {
       testing_support::write_file(path, earlier);
     }
-    if (as_user) {
+    if (c.target == Target::kOthersFileInStickyFolder) {
+      // Neither the writer's file nor its folder (root's): the writer may
+      // make a new file there and write this one, but not rename over it.
+      ASSERT_EQ(::chown(path.c_str(), kOtherUser, kGroup), 0);
+      ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+      ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    } else if (as_user) {
       // The user owns the file and, for the read-only file, its folder too:
       // only the case's own permission stands in the way.
       ASSERT_EQ(::chown(path.c_str(), kUser, kGroup), 0);
@@ -321,7 +349,7 @@ TEST_F(FileWrites, EveryTargetIsWrittenWholeOrRefusedAndNeverReportedWrittenWhen
       } else {
         EXPECT_TRUE(now == earlier) << "a refused write changed the file";
       }
-      if (InReadOnlyFolder(c.target) && outcome == Outcome::kWritten) {
+      if (OnlyInPlace(c.target) && outcome == Outcome::kWritten) {
         EXPECT_EQ(after.st_ino, before.st_ino) << "written into the file itself";
       }
     }

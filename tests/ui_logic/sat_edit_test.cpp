@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "tests/ui_logic/dialog_test_fixture.h"
+#include "ui_logic/number_text.h"
 #include "ui_logic/sat_edit_form.h"
 #include "ui_logic/ui_state.h"
+#include "ui_logic/window_text.h"
 
 namespace {
 
@@ -92,8 +98,10 @@ TEST_F(SatEdit, DegreeTexts) {
       {"1,5,0e1", 15},       {"1.5.0e1", 15},
       // Only the first 15 characters are read.
       {"0000000000000019,2", 10},
-      // The range guard: no satellite stands beyond 180 degrees.
-      {"180,1", -1},         {"-180,1", -1},       {"1e3", -1},           {"99999999999999999999", -1},
+      // Every position the 16-bit field holds, and nothing beyond it.
+      {"180,1", 1801},       {"-180,1", 1801},     {"190", 1900},         {"1e3", 10000},
+      {"6553,5", 65535},     {"6553,59", 65535},   {"-6553,5", 65535},    {"6553,6", -1},
+      {"6554", -1},          {"1e4", -1},          {"99999999999999999999", -1},
       {"1e99999999999", -1},
       // 2^64 + 18: wrapped in 64 bits it would pass as 18 degrees.
       {"18446744073709551634", -1},
@@ -113,7 +121,7 @@ TEST_F(SatEdit, DegreeTexts) {
     form.name = "Renamed";
     if (c.tenths < 0) {
       EXPECT_FALSE(model.Ok(form));
-      EXPECT_EQ(Texts(), std::vector<std::string>{"Degree Range expected 0...180"});
+      EXPECT_EQ(Texts(), std::vector<std::string>{"Degree Range expected 0...6553,5"});
       EXPECT_EQ(Block(), before) << "nothing is written, the name neither";
       EXPECT_EQ(g_satName, "Astra");
     } else {
@@ -201,6 +209,84 @@ TEST_F(SatEdit, OkWithoutChangeWritesTheSameRowAgain) {
   const db::table_record after = Row(3);
   EXPECT_EQ(after.slot, before.slot) << "5000 in item 0 is stored again";
   EXPECT_EQ(after.name, before.name);
+}
+
+// Every position the field can hold, beyond 180 degrees included, comes back
+// from an OK that changes nothing: the row and the whole block stay as they
+// were.
+TEST_F(SatEdit, OkWithoutChangeKeepsEveryStoredPosition) {
+  for (unsigned tenths = 0; tenths <= 0xFFFF; ++tenths) {
+    ASSERT_EQ(ReadDegreeTenths(FormatDegreeTenths(tenths), 0xFFFF), std::optional<unsigned>(tenths))
+        << "the text the dialog shows for " << tenths;
+  }
+  for (std::uint16_t tenths : {0, 1800, 1801, 1900, 36000, 65535}) {
+    SCOPED_TRACE(tenths);
+    fixture::BlockBuilder b = ui_test::SmallDatabase();
+    b.add_sat({9, tenths, "Far", 0, 9750, 10600, 0, 0, 0, 0, 0, 'W'});
+    Load(b);
+    const auto before = Block();
+    SatEditModel model("Far");
+    const SatEditForm form = model.InitialForm();
+    EXPECT_EQ(form.degree, std::to_string(tenths / 10) + "," + std::to_string(tenths % 10));
+    ASSERT_TRUE(model.Ok(form));
+    EXPECT_EQ(Block(), before);
+  }
+  EXPECT_TRUE(Texts().empty());
+}
+
+// The E/W byte is a character of the code page both ways: the box shows the
+// stored byte's character, and OK stores the byte of the first typed one.
+TEST_F(SatEdit, TheEastWestByteIsACharacterOfTheCodePage) {
+  struct Case {
+    char stored;
+    const char* shown;  // UTF-8
+    const char* typed;  // nullptr: left as shown
+    int byte;           // -1: refused
+  };
+  const Case cases[] = {
+      {'E', "E", nullptr, 'E'},
+      {'W', "W", nullptr, 'W'},
+      {'\xE9', "\u00E9", nullptr, 0xE9},
+      {'\x80', "\u20AC", nullptr, 0x80},
+      {'\0', "", nullptr, 0},
+      {'E', "E", "\u00E9", 0xE9},
+      {'E', "E", "\u0160", 0x8A},
+      {'E', "E", "W\u0141", 'W'},
+      {'W', "W", "\u00E9st", 0xE9},
+      {'W', "W", "", 'W'},
+      {'E', "E", "\u0141", -1},
+      {'E', "E", "\u0141W", -1},
+      {'E', "E", "\u65E5", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shown) + " typed " + (c.typed ? c.typed : "nothing"));
+    messages_.boxes.clear();
+    fixture::BlockBuilder b = ui_test::SmallDatabase();
+    b.add_sat({9, 50, "Odd", 0, 9750, 10600, 0, 0, 0, 0, 0, c.stored});
+    Load(b);
+    const auto before = Block();
+    SatEditModel model("Odd");
+    SatEditForm form = model.InitialForm();
+    EXPECT_EQ(form.east_west, c.shown);
+    if (c.typed != nullptr) form.east_west = c.typed;
+    form.name = "Renamed";
+    if (c.byte < 0) {
+      EXPECT_FALSE(model.Ok(form));
+      EXPECT_EQ(model.refused_field(), SatEditModel::Field::east_west);
+      const std::string first(WindowTextPrefix(c.typed, 1));
+      EXPECT_EQ(Texts(), std::vector<std::string>{"The receiver cannot store these characters: " + first});
+      EXPECT_EQ(Block(), before) << "nothing is written, the name neither";
+      continue;
+    }
+    ASSERT_TRUE(model.Ok(form));
+    EXPECT_EQ(model.refused_field(), SatEditModel::Field::none);
+    EXPECT_EQ(Row(3).slot[db::sat_slot::east_west] & 0xFF, static_cast<std::uint32_t>(c.byte));
+    EXPECT_EQ(Row(3).name, "Renamed");
+    EXPECT_TRUE(Texts().empty());
+    // The dialog opened again shows the stored character.
+    EXPECT_EQ(SatEditModel("Renamed").InitialForm().east_west,
+              c.byte == 0 ? std::string() : NameToWindow(std::string(1, static_cast<char>(c.byte))));
+  }
 }
 
 TEST_F(SatEdit, DefaultsOfThePredefinedSatellites) {
@@ -316,13 +402,13 @@ TEST_F(SatEditNames, ANameTheCodePageCannotHoldIsRefusedAndNothingIsWritten) {
   form.name = "TVP \u0141\u00F3d\u017A";
   form.degree = "13,0";
   EXPECT_FALSE(model.Ok(form));
-  EXPECT_TRUE(model.name_refused());
+  EXPECT_EQ(model.refused_field(), SatEditModel::Field::name);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"The receiver cannot store these characters: \u0141 \u017A"}));
   EXPECT_EQ(Block(), before);
   EXPECT_EQ(g_satName, "Sat 19.2\xB0" "E");
   form.name = "Sat 13\u00B0E";
   EXPECT_TRUE(model.Ok(form));
-  EXPECT_FALSE(model.name_refused());
+  EXPECT_EQ(model.refused_field(), SatEditModel::Field::none);
   EXPECT_EQ(g_satName, "Sat 13\xB0" "E");
 }
 

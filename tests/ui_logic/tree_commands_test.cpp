@@ -94,6 +94,11 @@ TEST_F(TreeTips, TextsByItem) {
   b.add_sat({9, 5, "Near", 0, 5150, 5150, 5, 0, 1});
   b.add_sat({10, 1300, "West", 0, 9750, 10600, 0, 2, 0, 0, 0, 'W'});
   b.add_sat({11, 0, "Zero"});
+  // East or west stored as a code-page character other than E and W, and
+  // as 0; a position beyond 180 degrees.
+  b.add_sat({12, 1900, "Accent", 0, 9750, 10600, 0, 0, 0, 0, 0, '\xE9'});
+  b.add_sat({13, 65535, "Euro", 0, 9750, 10600, 0, 0, 0, 0, 0, '\x80'});
+  b.add_sat({14, 50, "Nul", 0, 9750, 10600, 0, 0, 0, 0, 0, '\0'});
   b.add_transponder({9, 0, 3, 4, 11, 12, 13, 3900, 27500});
   Load(b);
   struct Case {
@@ -115,6 +120,12 @@ TEST_F(TreeTips, TextsByItem) {
        "Degree: 130,0\xC2\xB0 W, Lower LO: 9750, Upper LO: 10600 \nDiSEqC: OFF, 22Khz: Off, Positioner: No"},
       {{"Zero", "Satellites", ""},
        "Degree: 0,0\xC2\xB0 E, Lower LO: 9750, Upper LO: 10600 \nDiSEqC: OFF, 22Khz: Auto, Positioner: No"},
+      {{"Accent", "Satellites", ""},
+       "Degree: 190,0\xC2\xB0 \u00E9, Lower LO: 9750, Upper LO: 10600 \nDiSEqC: OFF, 22Khz: Auto, Positioner: No"},
+      {{"Euro", "Satellites", ""},
+       "Degree: 6553,5\xC2\xB0 \u20AC, Lower LO: 9750, Upper LO: 10600 \nDiSEqC: OFF, 22Khz: Auto, Positioner: No"},
+      {{"Nul", "Satellites", ""},
+       "Degree: 5,0\xC2\xB0 , Lower LO: 9750, Upper LO: 10600 \nDiSEqC: OFF, 22Khz: Auto, Positioner: No"},
       {{"10744", "Astra", "Satellites"},
        "Freq: 10744, Symb: 22000 kS/s, FEC: 5/6, Pol: Horizontal,\nNet ID: 1, Oryginal Net ID: 1, "
        "Transport Stream ID: 1"},
