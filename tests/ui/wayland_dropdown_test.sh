@@ -38,6 +38,10 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$WORK/app.log" ] && grep -v '^\[' "$WORK/app.log" | tail -n 20 >&2
+  # With KVX_FAILURE_SHOTS set, weston's picture of the screen goes there.
+  if [ -n "${KVX_FAILURE_SHOTS:-}" ] && [ -n "$WESTON" ]; then
+    (cd "$KVX_FAILURE_SHOTS" && WAYLAND_DISPLAY=$SOCKET timeout 5 weston-screenshooter >/dev/null 2>&1) || true
+  fi
   exit 1
 }
 
@@ -115,6 +119,10 @@ move_dialog_top_to() {  # move_dialog_top_to TITLE Y
   fail "$1 did not move to row $2 (its window's top is at $((y + gy)))"
 }
 popup_count() { [ "$(popup_views | wc -l)" -eq "$1" ]; }
+# A list shown since the log's line MARK: a popup, or a subsurface made.
+list_shown_since() {  # list_shown_since MARK
+  popup_count 1 || log_since "$1" | grep -q 'wl_subcompositor@[0-9]*\.get_subsurface'
+}
 has_view() { [ -n "$(view_corner "$1")" ]; }
 log_mark() { wc -l <"$WORK/app.log"; }
 log_since() { tail -n +"$(($1 + 1))" "$WORK/app.log"; }
@@ -166,7 +174,7 @@ open_by_keys() {  # open_by_keys WHAT
   xdotool keydown alt+Down
   sleep 0.3
   xdotool keyup alt+Down
-  wait_for "list of $1 on the screen" popup_count 1
+  wait_for "list of $1 on the screen" list_shown_since "$mark"
   check_opening "$1 (Alt+Down)" "$mark"
 }
 # Opens a list by a click on its button, the right end of its field.
@@ -175,7 +183,7 @@ open_by_click() {  # open_by_click WHAT TITLE ANCHOR
   read -r ax ay aw ah _ <<<"$3"
   mark=$(log_mark)
   click_in "$2" $((ax + aw - 8)) $((ay + ah / 2))
-  wait_for "list of $1 on the screen after a click on its button" popup_count 1
+  wait_for "list of $1 on the screen after a click on its button" list_shown_since "$mark"
   check_opening "$1 (click)" "$mark" >/dev/null
 }
 close_list() {
@@ -244,6 +252,64 @@ before=$("$PROGRAM_SATELLITES" "$WORK/first.qcf" | sed -n 2p | cut -f2)
 chosen=$("$PROGRAM_SATELLITES" "$WORK/db.qcf" | sed -n 2p | cut -f2)
 [ "$before" != "$last" ] || fail "the fixture's second program lies on the last satellite already"
 [ "$chosen" = "$last" ] || fail "the click on the last entry ($last) left the second program on '$chosen'"
+
+# The channel dialog once more, at the foot of the screen: the Satellite list
+# has no room below its field, and the compositor is asked to flip it above
+# the field or slide it onto the screen. (Weston itself leaves a popup where
+# the positioner puts it before any adjustment; kwin and mutter adjust it.)
+click_in "Orvel Edit" 335 165
+xdotool key Return
+wait_for "channel dialog" has_view "Edit program"
+sleep 0.5
+read -r _ _ _ dialog_h < <(grep -oE 'set_window_geometry\(-?[0-9]+, -?[0-9]+, [0-9]+, [0-9]+\)' "$WORK/app.log" | tail -n 1 |
+  tr -d 'a-z_(),')
+move_dialog_top_to "Edit program" $((OUT_H - dialog_h - 4))
+for _ in 1 2 3; do
+  xdotool key Tab
+  sleep 0.2
+done
+low=$(open_by_keys "satellite at the foot of the screen")
+check_placement_asked "satellite at the foot of the screen" "$low"
+read -r _ ly _ lh _ <<<"$low"
+read -r _ field_y < <(view_corner "Edit program")
+read -r _ gy < <(geometry_offset "Edit program")
+[ $((field_y + gy + ly + lh)) -le $OUT_H ] || fail "the field's anchor lies below the screen"
+read -r _ py1 _ py2 < <(popup_views)
+echo "the Satellite list at the foot of the screen: rows $py1..$py2 of $OUT_H"
+close_list
+xdotool key Escape
+for _ in $(seq 150); do [ -z "$(view_corner 'Edit program')" ] && break; sleep 0.1; done
+[ -z "$(view_corner 'Edit program')" ] || fail "Escape did not end the channel dialog"
+
+# The tree from the keyboard: Satellites opened, its first satellite opened,
+# its first transponder; the menu key shows the transponder menu, itself a
+# grabbing popup, and its Delete opens the transponder delete dialog, whose
+# transponder list is checked as the channel dialog's.
+click_in "Orvel Edit" 100 400
+sleep 0.3
+for k in Right Down Right Down; do
+  xdotool key $k
+  sleep 0.2
+done
+mark=$(log_mark)
+xdotool key Menu
+wait_for "transponder menu" list_shown_since "$mark"
+check_opening "the tree's transponder menu" "$mark" >/dev/null
+for k in Down Down Down Return; do
+  xdotool key $k
+  sleep 0.2
+done
+wait_for "transponder delete dialog" has_view "Transponder Delete"
+sleep 0.5
+transponders=$(open_by_keys "transponders")
+check_placement_asked "transponders" "$transponders"
+close_list
+open_by_click "transponders" "Transponder Delete" "$transponders"
+close_list
+[ -n "$(view_corner 'Transponder Delete')" ] || fail "Escape on the transponder list closed its dialog"
+xdotool key Escape
+for _ in $(seq 150); do [ -z "$(view_corner 'Transponder Delete')" ] && break; sleep 0.1; done
+[ -z "$(view_corner 'Transponder Delete')" ] || fail "Escape did not end the transponder delete dialog"
 
 echo "every drop-down was a grabbing popup placed against its field"
 exit 0
