@@ -202,12 +202,25 @@ check_placement_asked() {  # check_placement_asked WHAT "x y w h adjust"
 wait_for "main window" has_view "Orvel Edit"
 sleep 0.5
 
-# The channel dialog, on the second program, from the list: a click on its
-# row and Return. Its lists in tab order after the name.
-click_in "Orvel Edit" 335 165
-xdotool key Return
-wait_for "channel dialog" has_view "Edit program"
-sleep 0.5
+# The channel dialog on the second program, from the list: a click on its
+# row and Return. A window that is still filling its list when the click
+# comes takes none; the user then clicks again.
+open_channel_dialog() {
+  local attempt
+  for attempt in 1 2 3; do
+    click_in "Orvel Edit" 335 165
+    sleep 0.3
+    xdotool key Return
+    for _ in $(seq 50); do
+      has_view "Edit program" && { sleep 0.5; return 0; }
+      sleep 0.1
+    done
+  done
+  fail "no channel dialog after three clicks on a row and Return"
+}
+
+# The channel dialog; its lists in tab order after the name.
+open_channel_dialog
 # High on the screen, where every list has room below its field (weston
 # places new windows where it likes).
 move_dialog_top_to "Edit program" 40
@@ -257,10 +270,7 @@ chosen=$("$PROGRAM_SATELLITES" "$WORK/db.qcf" | sed -n 2p | cut -f2)
 # has no room below its field, and the compositor is asked to flip it above
 # the field or slide it onto the screen. (Weston itself leaves a popup where
 # the positioner puts it before any adjustment; kwin and mutter adjust it.)
-click_in "Orvel Edit" 335 165
-xdotool key Return
-wait_for "channel dialog" has_view "Edit program"
-sleep 0.5
+open_channel_dialog
 read -r _ _ _ dialog_h < <(grep -oE 'set_window_geometry\(-?[0-9]+, -?[0-9]+, [0-9]+, [0-9]+\)' "$WORK/app.log" | tail -n 1 |
   tr -d 'a-z_(),')
 move_dialog_top_to "Edit program" $((OUT_H - dialog_h - 4))
@@ -292,7 +302,9 @@ for k in Right Down Right Down; do
   sleep 0.2
 done
 mark=$(log_mark)
-xdotool key Menu
+xdotool keydown Menu
+sleep 0.3
+xdotool keyup Menu
 wait_for "transponder menu" list_shown_since "$mark"
 check_opening "the tree's transponder menu" "$mark" >/dev/null
 for k in Down Down Down Return; do
