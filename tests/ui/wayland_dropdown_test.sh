@@ -12,7 +12,8 @@
 #   or slid where the screen has no room below;
 # - a click on the last entry of the Satellite list chooses that satellite
 #   (saved and read back from the file);
-# - the tree's context menu is a grabbing popup as well.
+# - the satellite dialog's drop-downs (GTK's own) and the tree's context menu
+#   are grabbing popups as well.
 # Skips (77) only where weston cannot start.
 # Usage: wayland_dropdown_test.sh KVX7300EDIT MAKE_SAMPLE_DB PROGRAM_SATELLITES (under xvfb-run).
 set -euo pipefail
@@ -159,11 +160,12 @@ check_opening() {  # check_opening WHAT MARK
   grep -q 'xdg_popup@[0-9]*\.grab(' <<<"$slice" || fail "$1: the popup was not grabbed as it was mapped"
   ! grep -qE 'Gdk-(WARNING|CRITICAL)|Gtk-(WARNING|CRITICAL)' <<<"$slice" ||
     fail "$1: $(grep -E 'Gdk-|Gtk-' <<<"$slice" | head -n 1)"
-  local anchor adjust
+  local anchor adjust side
+  side=$(grep -oE 'xdg_positioner@[0-9]+\.set_anchor\([0-9]+\)' <<<"$slice" | tail -n 1 | sed -E 's/.*\(([0-9]+)\)/\1/')
   anchor=$(grep -oE 'set_anchor_rect\(-?[0-9]+, -?[0-9]+, [0-9]+, [0-9]+\)' <<<"$slice" | tail -n 1 | tr -d 'a-z_(),' | xargs)
   adjust=$(grep -oE 'set_constraint_adjustment\([0-9]+\)' <<<"$slice" | tail -n 1 | tr -dc '0-9')
   [ -n "$anchor" ] || fail "$1: the popup was not placed against its field"
-  echo "$anchor ${adjust:-0}"
+  echo "$anchor ${adjust:-0} ${side:-0}"
 }
 # Opens the focused list from the keyboard and checks it; prints the anchor.
 open_by_keys() {  # open_by_keys WHAT
@@ -176,6 +178,22 @@ open_by_keys() {  # open_by_keys WHAT
   xdotool keyup alt+Down
   wait_for "list of $1 on the screen" list_shown_since "$mark"
   check_opening "$1 (Alt+Down)" "$mark"
+}
+# Opens the focused control's list from the keyboard, where it has one:
+# prints its anchor, or nothing for a control without a list.
+try_open_by_keys() {  # try_open_by_keys WHAT
+  local mark
+  mark=$(log_mark)
+  xdotool keydown alt+Down
+  sleep 0.3
+  xdotool keyup alt+Down
+  for _ in $(seq 15); do
+    if list_shown_since "$mark"; then
+      check_opening "$1 (Alt+Down)" "$mark"
+      return 0
+    fi
+    sleep 0.1
+  done
 }
 # Opens a list by a click on its button, the right end of its field.
 open_by_click() {  # open_by_click WHAT TITLE ANCHOR
@@ -190,11 +208,23 @@ close_list() {
   xdotool key Escape
   wait_for "list closed" popup_count 0
 }
+# GTK's own drop-downs: a list (anchored on the left, over the field) opens
+# from anywhere on its field, one of an entry (hanging from the entry's foot)
+# from the button right of the entry.
+open_gtk_by_click() {  # open_gtk_by_click WHAT TITLE ANCHOR
+  local ax ay aw ah adjust side
+  read -r ax ay aw ah adjust side <<<"$3"
+  if [ "$side" = 6 ]; then
+    open_by_click "$1" "$2" "$((ax + ah / 2 + 8)) $ay $aw $ah"
+  else
+    open_by_click "$1" "$2" "$3"
+  fi
+}
 # The compositor was asked to flip the list above its field and to slide it
 # along the screen's edges where it must.
 check_placement_asked() {  # check_placement_asked WHAT "x y w h adjust"
   local adjust
-  read -r _ _ _ _ adjust <<<"$2"
+  read -r _ _ _ _ adjust _ <<<"$2"
   (((adjust & 8) != 0)) || fail "$1: the compositor was not asked to flip the list (adjustment $adjust)"
   (((adjust & 2) != 0)) || fail "$1: the compositor was not asked to slide the list (adjustment $adjust)"
 }
@@ -211,7 +241,7 @@ open_channel_dialog() {
     click_in "Orvel Edit" 335 165
     sleep 0.3
     xdotool key Return
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
       has_view "Edit program" && { sleep 0.5; return 0; }
       sleep 0.1
     done
@@ -291,13 +321,45 @@ xdotool key Escape
 for _ in $(seq 150); do [ -z "$(view_corner 'Edit program')" ] && break; sleep 0.1; done
 [ -z "$(view_corner 'Edit program')" ] || fail "Escape did not end the channel dialog"
 
-# The tree from the keyboard: Satellites opened, its first satellite opened,
-# its first transponder; the menu key shows the transponder menu, itself a
-# grabbing popup, and its Delete opens the transponder delete dialog, whose
-# transponder list is checked as the channel dialog's.
+# The satellite dialog, from a right click on the second satellite in the
+# opened tree: its drop-downs (GTK's own) are grabbing popups as well. The
+# dialog's controls are walked with Tab; each with a list shows it.
 click_in "Orvel Edit" 100 400
 sleep 0.3
-for k in Right Down Right Down; do
+xdotool key Right
+sleep 0.5
+# The tree's rows: 22 pixels each from the first at 116; the second
+# satellite is the fifth row once Satellites is open.
+click_in "Orvel Edit" 100 $((116 + 22 * 4)) 3
+wait_for "satellite dialog" has_view "Satellite edit"
+sleep 0.5
+declare -A SAT_ANCHORS
+for _ in $(seq 12); do
+  xdotool key Tab
+  sleep 0.2
+  opened=$(try_open_by_keys "a drop-down of the satellite dialog")
+  [ -n "$opened" ] || continue
+  read -r ax ay aw ah _ <<<"$opened"
+  SAT_ANCHORS["$ax $ay $aw $ah"]=$opened
+  close_list
+done
+[ "${#SAT_ANCHORS[@]}" -eq 5 ] ||
+  fail "the satellite dialog showed ${#SAT_ANCHORS[@]} drop-down lists, not its 5: ${!SAT_ANCHORS[*]}"
+for anchor in "${!SAT_ANCHORS[@]}"; do
+  open_gtk_by_click "the satellite dialog's list at $anchor" "Satellite edit" "${SAT_ANCHORS[$anchor]}"
+  close_list
+done
+xdotool key Escape
+for _ in $(seq 150); do [ -z "$(view_corner 'Satellite edit')" ] && break; sleep 0.1; done
+[ -z "$(view_corner 'Satellite edit')" ] || fail "Escape did not end the satellite dialog"
+
+# The tree from the keyboard: the chosen satellite opened, a transponder of
+# it; the menu key shows the transponder menu, itself a grabbing popup, and
+# its Delete opens the transponder delete dialog, whose transponder list is
+# checked as the channel dialog's.
+click_in "Orvel Edit" 100 $((116 + 22 * 4))
+sleep 0.3
+for k in Right Down Down; do
   xdotool key $k
   sleep 0.2
 done
