@@ -1,5 +1,6 @@
 #include "ui/item_combo.h"
 
+#include "ui/gtk_popup.h"
 #include "ui/wx_presenters.h"
 
 ItemCombo::ItemCombo(wxWindow* parent, const wxString& name, bool editable, int width)
@@ -20,6 +21,32 @@ ItemCombo::~ItemCombo() {
   Unbind(wxEVT_CHAR_HOOK, &ItemCombo::OnCharHook, this);
   Unbind(wxEVT_TEXT, &ItemCombo::OnTextTyped, this);
   if (IsPopupShown()) HidePopup(false);
+}
+
+void ItemCombo::DoShowPopup(const wxRect& rect, int flags) {
+  wxWindow* popup = GetPopupWindow();
+  if (popup == nullptr || !IsPopupWindowState(Animating) || !OnWaylandDisplay(this)) {
+    wxOwnerDrawnComboBox::DoShowPopup(rect, flags);
+    return;
+  }
+  // The base would show the list first and grab the pointer afterwards; on
+  // Wayland it must be grabbed as it appears. The rectangle's position is
+  // the base's guess from a screen position no Wayland client knows.
+  const bool shown = ShowPlacedPopup(popup, this, rect.GetSize(), [this] {
+    if (IsPopupShown()) HidePopup(true);
+  });
+  if (!shown) {
+    wxOwnerDrawnComboBox::DoShowPopup(rect, flags);
+    return;
+  }
+  m_popupWinState = Visible;
+  GetPopupControl()->GetControl()->SetFocus();
+  Refresh();
+}
+
+void ItemCombo::HidePopup(bool generateEvent) {
+  wxOwnerDrawnComboBox::HidePopup(generateEvent);
+  ReleasePlacedPopup(GetPopupWindow());
 }
 
 void ItemCombo::OnCharHook(wxKeyEvent& event) {

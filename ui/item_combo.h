@@ -15,6 +15,9 @@
 // (Escape and Alt+Up): they close the list and nothing else, so the dialog
 // sees the next Escape only. A combo that goes while its list is open (its
 // dialog ended by the window manager, say) closes the list first.
+//
+// On a Wayland compositor the list is a popup of its own that the compositor
+// places against the field (ui/gtk_popup.h); on X11 it is wx's own.
 class ItemCombo : public wxOwnerDrawnComboBox {
  public:
   ItemCombo(wxWindow* parent, const wxString& name, bool editable, int width);
@@ -28,6 +31,11 @@ class ItemCombo : public wxOwnerDrawnComboBox {
   // The chosen entry; -1 when none is chosen or the text was typed over.
   int Position() const;
   std::string Text() const;
+
+  void HidePopup(bool generateEvent = false) override;
+
+ protected:
+  void DoShowPopup(const wxRect& rect, int flags) override;
 
  private:
   void OnCharHook(wxKeyEvent& event);

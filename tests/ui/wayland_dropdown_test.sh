@@ -1,0 +1,389 @@
+#!/usr/bin/env bash
+# The editor on a Wayland desktop: weston runs on the test's X server (its
+# X11 back end) and the editor's own executable runs on it natively
+# (GDK_BACKEND=wayland), driven through weston's window as a user drives it.
+# The client's side of the protocol (WAYLAND_DEBUG=client) and weston's
+# scene graph (weston-debug) show what became of each drop-down list:
+# - every list of the channel and transponder delete dialogs, opened from the
+#   keyboard (Alt+Down) and by a click on its button, is a popup of its own
+#   (xdg_popup), grabbed as it is mapped, and never a part (subsurface) of
+#   its dialog, and no GDK or GTK warning is logged;
+# - the compositor is asked to place it against its field, flipped above it
+#   or slid where the screen has no room below;
+# - a click on the last entry of the Satellite list chooses that satellite
+#   (saved and read back from the file);
+# - the satellite dialog's drop-downs (GTK's own) and the tree's context menu
+#   are grabbing popups as well.
+# Skips (77) only where weston cannot start.
+# Usage: wayland_dropdown_test.sh KVX7300EDIT MAKE_SAMPLE_DB PROGRAM_SATELLITES (under xvfb-run).
+set -euo pipefail
+EDITOR=$1
+MAKE_DB=$2
+PROGRAM_SATELLITES=$3
+SKIP=77
+
+for tool in weston weston-debug xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit $SKIP; }
+done
+
+WORK=$(mktemp -d)
+WESTON=
+APP=
+cleanup() {
+  [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
+  [ -n "$WESTON" ] && kill "$WESTON" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$WORK/app.log" ] && grep -v '^\[' "$WORK/app.log" | tail -n 20 >&2
+  # With KVX_FAILURE_SHOTS set, weston's picture of the screen goes there.
+  if [ -n "${KVX_FAILURE_SHOTS:-}" ] && [ -n "$WESTON" ]; then
+    (cd "$KVX_FAILURE_SHOTS" && WAYLAND_DISPLAY=$SOCKET timeout 5 weston-screenshooter >/dev/null 2>&1) || true
+  fi
+  exit 1
+}
+
+# The compositor, in a runtime folder of the test's own.
+export XDG_RUNTIME_DIR=$WORK/run
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+SOCKET=kvx-test
+OUT_W=1024
+OUT_H=768
+weston --backend=x11-backend.so --socket=$SOCKET --width=$OUT_W --height=$OUT_H --debug --idle-time=0 \
+  >"$WORK/weston.log" 2>&1 &
+WESTON=$!
+scene() { WAYLAND_DISPLAY=$SOCKET timeout 5 weston-debug scene-graph 2>/dev/null || true; }
+for _ in $(seq 100); do
+  [ -S "$XDG_RUNTIME_DIR/$SOCKET" ] && scene | grep -q '^Output' && break
+  if ! kill -0 "$WESTON" 2>/dev/null; then
+    WESTON=
+    echo "SKIP: weston did not start: $(tail -n 3 "$WORK/weston.log" | tr '\n' ' ')"
+    exit $SKIP
+  fi
+  sleep 0.1
+done
+scene | grep -q '^Output' || { echo "SKIP: weston gave no scene graph: $(tail -n 3 "$WORK/weston.log" | tr '\n' ' ')"; exit $SKIP; }
+# Weston's output fills its X window, which no window manager moves from
+# the X screen's corner.
+OX=0
+OY=0
+
+"$MAKE_DB" "$WORK/db.qcf" >"$WORK/db.txt"
+cp "$WORK/db.qcf" "$WORK/first.qcf"
+SATELLITES=$(grep -o '[0-9]* satellites' "$WORK/db.txt" | cut -d' ' -f1)
+cd "$WORK"
+env HOME="$WORK" XDG_DATA_HOME="$WORK/share" GDK_BACKEND=wayland WAYLAND_DISPLAY=$SOCKET WAYLAND_DEBUG=client \
+  "$EDITOR" "$WORK/db.qcf" 2>"$WORK/app.log" &
+APP=$!
+
+# The surface's corner on the screen of the first view whose line matches.
+view_corner() {
+  scene | grep -A1 -- "$1" | sed -nE 's/.*position: \((-?[0-9]+), (-?[0-9]+)\).*/\1 \2/p' | head -n 1
+}
+# The views of the program's popups: "x1 y1 x2 y2" each.
+popup_views() {
+  scene | grep -A1 "role xdg_popup, PID $APP" | sed -nE 's/.*position: \((-?[0-9]+), (-?[0-9]+)\) -> \((-?[0-9]+), (-?[0-9]+)\).*/\1 \2 \3 \4/p'
+}
+wait_for() {  # wait_for WHAT COMMAND...: up to 15 s
+  local what=$1
+  shift
+  for _ in $(seq 150); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "no $what"
+}
+# Drags a dialog by its title bar so its window's top lies at screen row Y.
+move_dialog_top_to() {  # move_dialog_top_to TITLE Y
+  local x y gx gy
+  read -r x y < <(view_corner "$1")
+  read -r gx gy < <(geometry_offset "$1")
+  local from_x=$((OX + x + gx + 60)) from_y=$((OY + y + gy + 12))
+  xdotool mousemove $from_x $from_y
+  sleep 0.2
+  xdotool mousedown 1
+  local step
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $from_x $((from_y + ($2 - y - gy) * step / 8))
+    sleep 0.05
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  for _ in $(seq 50); do
+    read -r x y < <(view_corner "$1")
+    [ $((y + gy)) -eq "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$1 did not move to row $2 (its window's top is at $((y + gy)))"
+}
+popup_count() { [ "$(popup_views | wc -l)" -eq "$1" ]; }
+# A list shown since the log's line MARK: a popup, or a subsurface made.
+list_shown_since() {  # list_shown_since MARK
+  popup_count 1 || log_since "$1" | grep -q 'wl_subcompositor@[0-9]*\.get_subsurface'
+}
+has_view() { [ -n "$(view_corner "$1")" ]; }
+log_mark() { wc -l <"$WORK/app.log"; }
+log_since() { tail -n +"$(($1 + 1))" "$WORK/app.log"; }
+# The offset of a toplevel's window within its surface (GTK draws its shadow
+# around it), from the last window geometry the program set for it.
+geometry_offset() {  # geometry_offset TITLE
+  local toplevel surface
+  toplevel=$(grep -oE "xdg_toplevel@[0-9]+\.set_title\(\"[^\"]*$1\"\)" "$WORK/app.log" | tail -n 1 | sed -E 's/xdg_toplevel@([0-9]+).*/\1/')
+  surface=$(grep -oE "xdg_surface@[0-9]+\.get_toplevel\(new id xdg_toplevel@$toplevel\)" "$WORK/app.log" | tail -n 1 |
+    sed -E 's/xdg_surface@([0-9]+).*/\1/')
+  grep -oE "xdg_surface@$surface\.set_window_geometry\((-?[0-9]+), (-?[0-9]+)," "$WORK/app.log" | tail -n 1 |
+    sed -E 's/.*\((-?[0-9]+), (-?[0-9]+),/\1 \2/'
+}
+# A point of a toplevel, from the corner of its window.
+click_in() {  # click_in TITLE DX DY [BUTTON]
+  local x y gx gy
+  read -r x y < <(view_corner "$1")
+  read -r gx gy < <(geometry_offset "$1")
+  xdotool mousemove $((OX + x + gx + $2)) $((OY + y + gy + $3))
+  sleep 0.2
+  xdotool click "${4:-1}"
+}
+
+# What one opening of a list left in the protocol: a popup with its grab and
+# no subsurface. Prints the positioner's anchor rectangle ("x y w h") and its
+# constraint adjustment.
+check_opening() {  # check_opening WHAT MARK
+  local slice
+  slice=$(log_since "$2")
+  if grep -q 'wl_subcompositor@[0-9]*\.get_subsurface' <<<"$slice"; then
+    fail "$1: the list was made a subsurface of its dialog"
+  fi
+  grep -q 'get_popup(new id xdg_popup@' <<<"$slice" || fail "$1: no xdg_popup for the list"
+  grep -q 'xdg_popup@[0-9]*\.grab(' <<<"$slice" || fail "$1: the popup was not grabbed as it was mapped"
+  ! grep -qE 'Gdk-(WARNING|CRITICAL)|Gtk-(WARNING|CRITICAL)' <<<"$slice" ||
+    fail "$1: $(grep -E 'Gdk-|Gtk-' <<<"$slice" | head -n 1)"
+  local anchor adjust side
+  side=$(grep -oE 'xdg_positioner@[0-9]+\.set_anchor\([0-9]+\)' <<<"$slice" | tail -n 1 | sed -E 's/.*\(([0-9]+)\)/\1/')
+  anchor=$(grep -oE 'set_anchor_rect\(-?[0-9]+, -?[0-9]+, [0-9]+, [0-9]+\)' <<<"$slice" | tail -n 1 | tr -d 'a-z_(),' | xargs)
+  adjust=$(grep -oE 'set_constraint_adjustment\([0-9]+\)' <<<"$slice" | tail -n 1 | tr -dc '0-9')
+  [ -n "$anchor" ] || fail "$1: the popup was not placed against its field"
+  echo "$anchor ${adjust:-0} ${side:-0}"
+}
+# Opens the focused list from the keyboard and checks it; prints the anchor.
+open_by_keys() {  # open_by_keys WHAT
+  local mark
+  mark=$(log_mark)
+  # Held as a hand holds them: weston takes a grab only for the latest key
+  # event, and a release sent before the popup asks for its grab ends it.
+  xdotool keydown alt+Down
+  sleep 0.3
+  xdotool keyup alt+Down
+  wait_for "list of $1 on the screen" list_shown_since "$mark"
+  check_opening "$1 (Alt+Down)" "$mark"
+}
+# Opens the focused control's list from the keyboard, where it has one:
+# prints its anchor, or nothing for a control without a list.
+try_open_by_keys() {  # try_open_by_keys WHAT
+  local mark
+  mark=$(log_mark)
+  xdotool keydown alt+Down
+  sleep 0.3
+  xdotool keyup alt+Down
+  for _ in $(seq 15); do
+    if list_shown_since "$mark"; then
+      check_opening "$1 (Alt+Down)" "$mark"
+      return 0
+    fi
+    sleep 0.1
+  done
+}
+# Opens a list by a click on its button, the right end of its field.
+open_by_click() {  # open_by_click WHAT TITLE ANCHOR
+  local mark ax ay aw ah
+  read -r ax ay aw ah _ <<<"$3"
+  mark=$(log_mark)
+  click_in "$2" $((ax + aw - 8)) $((ay + ah / 2))
+  wait_for "list of $1 on the screen after a click on its button" list_shown_since "$mark"
+  check_opening "$1 (click)" "$mark" >/dev/null
+}
+close_list() {
+  xdotool key Escape
+  wait_for "list closed" popup_count 0
+}
+# GTK's own drop-downs: a list (anchored on the left, over the field) opens
+# from anywhere on its field, one of an entry (hanging from the entry's foot)
+# from the button right of the entry.
+open_gtk_by_click() {  # open_gtk_by_click WHAT TITLE ANCHOR
+  local ax ay aw ah adjust side
+  read -r ax ay aw ah adjust side <<<"$3"
+  if [ "$side" = 6 ]; then
+    open_by_click "$1" "$2" "$((ax + ah / 2 + 8)) $ay $aw $ah"
+  else
+    open_by_click "$1" "$2" "$3"
+  fi
+}
+# The compositor was asked to flip the list above its field and to slide it
+# along the screen's edges where it must.
+check_placement_asked() {  # check_placement_asked WHAT "x y w h adjust"
+  local adjust
+  read -r _ _ _ _ adjust _ <<<"$2"
+  (((adjust & 8) != 0)) || fail "$1: the compositor was not asked to flip the list (adjustment $adjust)"
+  (((adjust & 2) != 0)) || fail "$1: the compositor was not asked to slide the list (adjustment $adjust)"
+}
+
+wait_for "main window" has_view "Orvel Edit"
+sleep 0.5
+
+# The channel dialog on the second program, from the list: a click on its
+# row and Return. A window that is still filling its list when the click
+# comes takes none; the user then clicks again.
+open_channel_dialog() {
+  local attempt
+  for attempt in 1 2 3; do
+    click_in "Orvel Edit" 335 165
+    sleep 0.3
+    xdotool key Return
+    for _ in $(seq 100); do
+      has_view "Edit program" && { sleep 0.5; return 0; }
+      sleep 0.1
+    done
+  done
+  fail "no channel dialog after three clicks on a row and Return"
+}
+
+# The channel dialog; its lists in tab order after the name.
+open_channel_dialog
+# High on the screen, where every list has room below its field (weston
+# places new windows where it likes).
+move_dialog_top_to "Edit program" 40
+declare -A ANCHOR
+for list in provider transponder satellite; do
+  xdotool key Tab
+  sleep 0.2
+  ANCHOR[$list]=$(open_by_keys "$list")
+  check_placement_asked "$list" "${ANCHOR[$list]}"
+  close_list
+  [ -n "$(view_corner 'Edit program')" ] || fail "Escape on the $list list closed its dialog"
+done
+[ "${ANCHOR[provider]}" != "${ANCHOR[transponder]}" ] && [ "${ANCHOR[transponder]}" != "${ANCHOR[satellite]}" ] ||
+  fail "the lists were not placed against their own fields: ${ANCHOR[*]}"
+for list in provider transponder satellite; do
+  open_by_click "$list" "Edit program" "${ANCHOR[$list]}"
+  close_list
+done
+
+# The Satellite list opened by a click; a click on its last entry. The list's
+# height holds one row per satellite.
+open_by_click satellite "Edit program" "${ANCHOR[satellite]}"
+read -r px1 py1 px2 py2 < <(popup_views)
+[ "$py2" -le $((OUT_H)) ] || fail "the Satellite list runs past the screen's foot ($py1..$py2) where the dialog left room"
+row=$(((py2 - py1) / SATELLITES))
+xdotool mousemove $((OX + (px1 + px2) / 2)) $((OY + py2 - row / 2))
+sleep 0.3
+xdotool click 1
+wait_for "Satellite list closed by the click" popup_count 0
+xdotool key Return
+for _ in $(seq 150); do [ -z "$(view_corner 'Edit program')" ] && break; sleep 0.1; done
+[ -z "$(view_corner 'Edit program')" ] || fail "Return did not end the channel dialog"
+: >"$WORK/db.qcf"
+# The keyboard back to the main window, by a click on the tree's free space.
+click_in "Orvel Edit" 100 400
+sleep 0.3
+xdotool key ctrl+s
+for _ in $(seq 150); do [ -s "$WORK/db.qcf" ] && break; sleep 0.1; done
+[ -s "$WORK/db.qcf" ] || fail "Ctrl+S wrote nothing"
+last=$("$PROGRAM_SATELLITES" --satellites "$WORK/db.qcf" | tail -n 1)
+before=$("$PROGRAM_SATELLITES" "$WORK/first.qcf" | sed -n 2p | cut -f2)
+chosen=$("$PROGRAM_SATELLITES" "$WORK/db.qcf" | sed -n 2p | cut -f2)
+[ "$before" != "$last" ] || fail "the fixture's second program lies on the last satellite already"
+[ "$chosen" = "$last" ] || fail "the click on the last entry ($last) left the second program on '$chosen'"
+
+# The channel dialog once more, at the foot of the screen: the Satellite list
+# has no room below its field, and the compositor is asked to flip it above
+# the field or slide it onto the screen. (Weston itself leaves a popup where
+# the positioner puts it before any adjustment; kwin and mutter adjust it.)
+open_channel_dialog
+read -r _ _ _ dialog_h < <(grep -oE 'set_window_geometry\(-?[0-9]+, -?[0-9]+, [0-9]+, [0-9]+\)' "$WORK/app.log" | tail -n 1 |
+  tr -d 'a-z_(),')
+move_dialog_top_to "Edit program" $((OUT_H - dialog_h - 4))
+for _ in 1 2 3; do
+  xdotool key Tab
+  sleep 0.2
+done
+low=$(open_by_keys "satellite at the foot of the screen")
+check_placement_asked "satellite at the foot of the screen" "$low"
+read -r _ ly _ lh _ <<<"$low"
+read -r _ field_y < <(view_corner "Edit program")
+read -r _ gy < <(geometry_offset "Edit program")
+[ $((field_y + gy + ly + lh)) -le $OUT_H ] || fail "the field's anchor lies below the screen"
+read -r _ py1 _ py2 < <(popup_views)
+echo "the Satellite list at the foot of the screen: rows $py1..$py2 of $OUT_H"
+close_list
+xdotool key Escape
+for _ in $(seq 150); do [ -z "$(view_corner 'Edit program')" ] && break; sleep 0.1; done
+[ -z "$(view_corner 'Edit program')" ] || fail "Escape did not end the channel dialog"
+
+# The satellite dialog, from a right click on the second satellite in the
+# opened tree: its drop-downs (GTK's own) are grabbing popups as well. The
+# dialog's controls are walked with Tab; each with a list shows it.
+click_in "Orvel Edit" 100 400
+sleep 0.3
+xdotool key Right
+sleep 0.5
+# The tree's rows: 22 pixels each from the first at 116; the second
+# satellite is the fifth row once Satellites is open.
+click_in "Orvel Edit" 100 $((116 + 22 * 4)) 3
+wait_for "satellite dialog" has_view "Satellite edit"
+sleep 0.5
+declare -A SAT_ANCHORS
+for _ in $(seq 12); do
+  xdotool key Tab
+  sleep 0.2
+  opened=$(try_open_by_keys "a drop-down of the satellite dialog")
+  [ -n "$opened" ] || continue
+  read -r ax ay aw ah _ <<<"$opened"
+  SAT_ANCHORS["$ax $ay $aw $ah"]=$opened
+  close_list
+done
+[ "${#SAT_ANCHORS[@]}" -eq 5 ] ||
+  fail "the satellite dialog showed ${#SAT_ANCHORS[@]} drop-down lists, not its 5: ${!SAT_ANCHORS[*]}"
+for anchor in "${!SAT_ANCHORS[@]}"; do
+  open_gtk_by_click "the satellite dialog's list at $anchor" "Satellite edit" "${SAT_ANCHORS[$anchor]}"
+  close_list
+done
+xdotool key Escape
+for _ in $(seq 150); do [ -z "$(view_corner 'Satellite edit')" ] && break; sleep 0.1; done
+[ -z "$(view_corner 'Satellite edit')" ] || fail "Escape did not end the satellite dialog"
+
+# The tree from the keyboard: the chosen satellite opened, a transponder of
+# it; the menu key shows the transponder menu, itself a grabbing popup, and
+# its Delete opens the transponder delete dialog, whose transponder list is
+# checked as the channel dialog's.
+click_in "Orvel Edit" 100 $((116 + 22 * 4))
+sleep 0.3
+for k in Right Down Down; do
+  xdotool key $k
+  sleep 0.2
+done
+mark=$(log_mark)
+xdotool keydown Menu
+sleep 0.3
+xdotool keyup Menu
+wait_for "transponder menu" list_shown_since "$mark"
+check_opening "the tree's transponder menu" "$mark" >/dev/null
+for k in Down Down Down Return; do
+  xdotool key $k
+  sleep 0.2
+done
+wait_for "transponder delete dialog" has_view "Transponder Delete"
+sleep 0.5
+transponders=$(open_by_keys "transponders")
+check_placement_asked "transponders" "$transponders"
+close_list
+open_by_click "transponders" "Transponder Delete" "$transponders"
+close_list
+[ -n "$(view_corner 'Transponder Delete')" ] || fail "Escape on the transponder list closed its dialog"
+xdotool key Escape
+for _ in $(seq 150); do [ -z "$(view_corner 'Transponder Delete')" ] && break; sleep 0.1; done
+[ -z "$(view_corner 'Transponder Delete')" ] || fail "Escape did not end the transponder delete dialog"
+
+echo "every drop-down was a grabbing popup placed against its field"
+exit 0
