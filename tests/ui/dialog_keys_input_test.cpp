@@ -313,6 +313,41 @@ TEST_F(DialogKeysInput, EnterOnEveryFieldOfTheSatelliteDialogIsOk) {
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
 }
 
+// A double click made as soon as the dialog that the last one opened has
+// gone opens the dialog again, round after round: in the tree (never a
+// rename in place of the selected satellite) and in the list. The long
+// double-click time of a slow hand makes each round's first press fall
+// within the count of the round before, however slow the machine.
+TEST_F(DialogKeysInput, EachQuickDoubleClickAfterADialogOpensItAgain) {
+  struct Case {
+    const char* dialog;
+    std::function<wxPoint(User&)> where;
+  };
+  const Case cases[] = {
+      {"sat_edit", [this](User& u) { return u.TreeItemPoint(tree_, {"Satellites", "Astra"}); }},
+      {"channel_edit", [this](User& u) { return u.ListRowPoint(list_, 2); }},
+  };
+  RunAsUser([&](User& u) {
+    for (const Case& c : cases) {
+      const wxPoint point = c.where(u);
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      const ui_test::DoubleClickTime slow_hand(u, 3000);
+      for (int round = 1; round <= 6; ++round) {
+        SCOPED_TRACE(std::string(c.dialog) + ", round " + std::to_string(round));
+        u.DoubleClick(point);
+        ASSERT_TRUE(u.WaitFor([&] { return u.FindNamed(c.dialog) != nullptr; }, "the dialog", 5000));
+        ASSERT_TRUE(u.GiveKeyboardTo(c.dialog));
+        u.Key("Escape");
+        ASSERT_TRUE(Closed(u, c.dialog));
+      }
+      // A rename would begin half a second after its click.
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      EXPECT_FALSE(u.OnUi([this] { return tree_->GetEditControl() != nullptr; })) << "no rename in place";
+    }
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
 TEST_F(DialogKeysInput, AfterARenameInPlaceTheKeyboardStaysWithTheWindow) {
   RunAsUser([&](User& u) {
     // The window has the keyboard, as a window manager gives it.

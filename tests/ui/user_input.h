@@ -136,6 +136,21 @@ class User {
   void Post(std::function<void()> fn);
 };
 
+// A user's double-click time in GTK's settings for as long as it lives:
+// with a long one, presses seconds apart still make a double click, as the
+// quickest hand's do with the default.
+class DoubleClickTime {
+ public:
+  DoubleClickTime(User& u, int ms);
+  ~DoubleClickTime();
+  DoubleClickTime(const DoubleClickTime&) = delete;
+  DoubleClickTime& operator=(const DoubleClickTime&) = delete;
+
+ private:
+  User& u_;
+  int old_ms_ = 0;
+};
+
 // Runs script as the user while this thread, the user-interface thread,
 // runs the event loop; returns when the script has ended. Real modal dialogs
 // are shown meanwhile (the test program's hook lets them through), and any
