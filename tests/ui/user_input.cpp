@@ -481,6 +481,11 @@ bool User::GiveKeyboardTo(const std::string& name) {
   return WaitFor(keyboard_there, "the keyboard in " + name);
 }
 
+bool User::KeyboardInWindow(const std::string& name) {
+  const unsigned long xid = TopXid(*this, name);
+  return xid != 0 && OnUi([xid] { return ui_test::KeyboardIn(xid); });
+}
+
 void User::WaitForMainWindow() {
   unsigned long xid = 0;
   WaitFor([&xid] {

@@ -99,6 +99,9 @@ class User {
   // focus), without a click into any of its fields. True once the X server
   // sends the keyboard's input to that window.
   bool GiveKeyboardTo(const std::string& name);
+  // Whether the X server sends the keyboard's input to the top-level window
+  // of the window named with SetName now.
+  bool KeyboardInWindow(const std::string& name);
   // Waits until the main window is on the screen and, under a window
   // manager, has been placed and given the keyboard. RunAsUser does this
   // before its script.
