@@ -13,6 +13,7 @@
 #include <wx/odcombo.h>
 #include <wx/textentry.h>
 #include <wx/treectrl.h>
+#include <wx/vlbox.h>
 
 #include <chrono>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "tests/ui/user_input.h"
 #include "ui/dialog_tr_edit.h"
+#include "ui/item_combo.h"
 #include "ui/left_view.h"
 #include "ui/main_frame.h"
 #include "ui/zelmorix_doc.h"
@@ -285,6 +287,49 @@ TEST_F(DialogKeysInput, EveryDropDownClosesAloneAndEveryDialogThenEndsAsAsked) {
     u.WaitFor([&] { return !f_.doc()->IsModified(); }, "the save");
   });
   EXPECT_EQ(ui_test::SavedProgramNames(path_), (Names{"Channel One", "\x05Zwei", "Neue Drei", "Radio A"}));
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
+// The arrows move the highlight in an open list and leave it open (only
+// Alt+Up closes it); Return then chooses the highlighted entry.
+TEST_F(DialogKeysInput, ArrowsInAnOpenListMoveItsHighlightAndReturnChoosesIt) {
+  const auto combo = [](User& u, const std::string& name) { return dynamic_cast<ItemCombo*>(u.FindNamed(name)); };
+  // The entry the open list highlights.
+  const auto highlighted = [&combo](User& u, const std::string& name) {
+    return u.OnUi([&] {
+      ItemCombo* c = combo(u, name);
+      auto* rows = c != nullptr ? dynamic_cast<wxVListBox*>(c->GetPopupControl()->GetControl()) : nullptr;
+      return rows != nullptr ? rows->GetSelection() : -2;
+    });
+  };
+  struct Step {
+    const char* key;
+    int highlight;  // the entry then highlighted
+  };
+  const Step steps[] = {{"Down", 1}, {"Down", 2}, {"Up", 1}};
+  RunAsUser([&](User& u) {
+    // Channel One: its provider is the first entry of three.
+    u.ClickListRow(list_, 0);
+    u.Key("Return");
+    ASSERT_TRUE(u.WaitFor([&u] { return u.FindNamed("channel_edit") != nullptr; }, "the channel dialog"));
+    ASSERT_TRUE(u.GiveKeyboardTo("channel_edit"));
+    ASSERT_EQ(u.OnUi([&] { return combo(u, "provider")->Position(); }), 0);
+    ASSERT_TRUE(OpenList(u, "provider", false));
+    ASSERT_TRUE(u.WaitFor([&] { return highlighted(u, "provider") == 0; }, "the chosen entry highlighted"));
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.key);
+      u.Key(step.key);
+      EXPECT_TRUE(u.WaitFor([&] { return highlighted(u, "provider") == step.highlight; }, "the highlight moved"));
+      EXPECT_TRUE(ListOpen(u, "provider")) << "the list stays open";
+    }
+    u.Key("Return");
+    ASSERT_TRUE(u.WaitFor([&] { return !ListOpen(u, "provider"); }, "the list closed by Return"));
+    EXPECT_EQ(u.OnUi([&] { return combo(u, "provider")->Position(); }), 1) << "the highlighted entry chosen";
+    EXPECT_NE(u.FindNamed("channel_edit"), nullptr) << "Return in the list leaves the dialog open";
+    u.Key("Escape");
+    ASSERT_TRUE(Closed(u, "channel_edit"));
+  });
+  EXPECT_FALSE(f_.doc()->IsModified()) << "the dialog was cancelled";
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
 }
 
