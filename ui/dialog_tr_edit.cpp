@@ -8,6 +8,8 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <vector>
+
 #include "ui/dialog_buttons.h"
 #include "ui/item_combo.h"
 #include "ui/wx_presenters.h"
@@ -36,6 +38,14 @@ wxSizer* Buttons(wxWindow* parent, wxButton* extra) {
   if (extra != nullptr) row->Add(extra, 0, wxLEFT, 8);
   return row;
 }
+
+// The keyboard's Tab visits the controls in the order given: the order of
+// the template, whatever order the controls were made in.
+void TabOrder(const std::vector<wxWindow*>& controls) {
+  for (std::size_t i = 1; i < controls.size(); ++i) controls[i]->MoveAfterInTabOrder(controls[i - 1]);
+}
+
+wxWindow* Box(wxSizer* sizer) { return static_cast<wxStaticBoxSizer*>(sizer)->GetStaticBox(); }
 
 }  // namespace
 
@@ -134,6 +144,9 @@ CDialogTrEdit_2::CDialogTrEdit_2(wxWindow* parent, TrEdit2Model& model)
     if (model_.Ok(form())) EndModal(wxID_OK);
   }, wxID_OK);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SetForm(model_.RestoredForm()); }, ID_RESTORE);
+  TabOrder({satellite_, frequency_, fields_.symbol_rate, fields_.nid, fields_.tsid, fields_.onid,
+            Box(fields_.polarisation_box), Box(fields_.fec_box), FindWindow(wxID_OK), FindWindow(wxID_CANCEL),
+            restore_});
   // The satellite is shown only: the frequency is the first field.
   FocusOnOpen(this, frequency_);
 }
@@ -194,6 +207,8 @@ CDialogTrEdit_1::CDialogTrEdit_1(wxWindow* parent, TrEdit1Model& model)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (model_.Ok(form())) EndModal(wxID_OK);
   }, wxID_OK);
+  TabOrder({satellite_, frequency_, fields_.symbol_rate, Box(fields_.polarisation_box), Box(fields_.fec_box),
+            fields_.tsid, fields_.nid, fields_.onid, FindWindow(wxID_OK), FindWindow(wxID_CANCEL)});
   FocusOnOpen(this, satellite_);
   satellite_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
     TrEditForm f = form();

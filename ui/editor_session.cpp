@@ -101,6 +101,7 @@ wxFileHistory* EditorSession::history() const {
 }
 
 bool EditorSession::Start(const std::vector<std::string>& args) {
+  focus_return_.Register();
   if (settings_.install_presenters) {
     platform::SetMessagePresenter(&messages_);
     platform::SetFileDialogPresenter(&dialogs_);
@@ -202,6 +203,7 @@ void EditorSession::SaveProfile() {
 void EditorSession::Exit() {
   if (exited_ || manager_ == nullptr) return;
   exited_ = true;
+  focus_return_.Unregister();
   // A frame still standing (a test that never closed it) goes first.
   if (MainFrame* frame = frame_.get()) {
     doc_->SetClosing();

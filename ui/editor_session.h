@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/main_frame.h"
+#include "ui/modal_focus.h"
 #include "ui/wx_presenters.h"
 #include "ui/zelmorix_doc.h"
 
@@ -75,6 +76,7 @@ class EditorSession {
   std::unique_ptr<wxDocManager> manager_;
   WxMessagePresenter messages_;
   WxFileDialogPresenter dialogs_;
+  ModalFocusReturn focus_return_;
   ZelmorixDoc* doc_ = nullptr;
   wxWeakRef<MainFrame> frame_;
   bool exited_ = false;

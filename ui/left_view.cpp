@@ -52,6 +52,18 @@ LeftView::LeftView(wxWindow* parent)
   // The satellite dialog opens from the mouse alone (a double click or a
   // right click); Enter and the keyboard's menu request do not open it.
   tree_->Bind(wxEVT_LEFT_DCLICK, &LeftView::OnLeftDoubleClick, this);
+  // A double click that comes as two plain presses (see PressPairing) is a
+  // double click for this view and for the control, whose own handling of
+  // it opens the branch and keeps the second press from starting a rename.
+  tree_->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+    if (!left_presses_.Press(event)) {
+      event.Skip();
+      return;
+    }
+    wxMouseEvent double_click(event);
+    double_click.SetEventType(wxEVT_LEFT_DCLICK);
+    tree_->GetEventHandler()->ProcessEvent(double_click);
+  });
   tree_->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &LeftView::OnBeginLabelEdit, this);
   tree_->Bind(wxEVT_TREE_END_LABEL_EDIT, &LeftView::OnEndLabelEdit, this);
   tree_->Bind(wxEVT_TREE_ITEM_GETTOOLTIP, &LeftView::OnGetToolTip, this);
@@ -355,6 +367,7 @@ void LeftView::EditSatellite(const wxTreeItemId& item) {
 }
 
 void LeftView::OnLeftDoubleClick(wxMouseEvent& event) {
+  left_presses_.DoubleClicked();
   int flags = 0;
   const wxTreeItemId item = tree_->HitTest(event.GetPosition(), flags);
   if (item.IsOk()) {

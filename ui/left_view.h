@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui_logic/tree_selection.h"
+#include "ui/press_pairing.h"
 #include "ui/view_base.h"
 
 // The left pane: the tree of favourite lists ("Favs"), providers and
@@ -104,6 +105,8 @@ class LeftView : public ViewBase {
   int tips_held_ = 0;
   // A double click on a satellite is being handled: no label edit begins.
   bool in_double_click_ = false;
+  // The presses that GTK reports singly although they make a double click.
+  PressPairing left_presses_;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -4,6 +4,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include "ui/modal_focus.h"
 #include "ui_logic/window_text.h"
 
 long MessageBoxStyle(unsigned type) {
@@ -25,7 +26,9 @@ long MessageBoxStyle(unsigned type) {
 }
 
 int WxMessagePresenter::Show(const std::string& text, unsigned type, unsigned) {
-  wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+  // Owned by the window that asked, as the platform's box is: it stands over
+  // that window, and that window comes back on top when it ends.
+  wxWindow* parent = ActiveOwner();
   wxMessageDialog dialog(parent, ToWx(text), platform::kAppCaption, MessageBoxStyle(type));
   switch (dialog.ShowModal()) {
     case wxID_YES: return platform::IDYES;
@@ -36,7 +39,7 @@ int WxMessagePresenter::Show(const std::string& text, unsigned type, unsigned) {
 }
 
 std::optional<std::string> WxFileDialogPresenter::Show(const platform::FileDialogRequest& request) {
-  wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+  wxWindow* parent = ActiveOwner();
   long style = request.save ? wxFD_SAVE : wxFD_OPEN;
   if (!request.save && request.must_exist) style |= wxFD_FILE_MUST_EXIST;
   const wxString title = request.title.empty()

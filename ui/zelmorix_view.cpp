@@ -84,22 +84,16 @@ ZelmorixView::ZelmorixView(wxWindow* parent) : list_(new ChannelListCtrl(parent,
   list_->Bind(wxEVT_CONTEXT_MENU, &ZelmorixView::OnContextMenu, this);
   list_->Bind(wxEVT_LIST_KEY_DOWN, &ZelmorixView::OnListKeyDown, this);
   rows_window()->Bind(wxEVT_LEFT_DCLICK, &ZelmorixView::OnLeftDoubleClick, this);
+  // GTK turns the second of two quick presses on one spot into a double
+  // click and drops its press: such a press starts a range or a menu, as any
+  // other press of the right button does.
   rows_window()->Bind(wxEVT_RIGHT_DOWN, &ZelmorixView::OnRightDown, this);
+  rows_window()->Bind(wxEVT_RIGHT_DCLICK, &ZelmorixView::OnRightDown, this);
   list_->Bind(wxEVT_LIST_BEGIN_DRAG, &ZelmorixView::OnBeginDrag, this);
   list_->Bind(wxEVT_LIST_BEGIN_RDRAG, &ZelmorixView::OnBeginRightDrag, this);
   rows_window()->Bind(wxEVT_MOTION, &ZelmorixView::OnDragMotion, this);
   rows_window()->Bind(wxEVT_LEFT_UP, &ZelmorixView::OnDragLeftUp, this);
-  rows_window()->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
-    swallow_left_up_ = false;
-    // A plain click on a row outside the selection makes that row the whole
-    // selection. The list itself keeps the other rows selected when the
-    // focused row was just unselected with Ctrl+click.
-    if (!event.ControlDown() && !event.ShiftDown()) {
-      const int row = HitRow(event.GetPosition());
-      if (row >= 0 && !IsRowSelected(row)) ClearSelection();
-    }
-    event.Skip();
-  });
+  rows_window()->Bind(wxEVT_LEFT_DOWN, &ZelmorixView::OnLeftDown, this);
   rows_window()->Bind(wxEVT_RIGHT_UP, &ZelmorixView::OnDragRightUp, this);
   rows_window()->Bind(wxEVT_KEY_DOWN, &ZelmorixView::OnDragKey, this);
   rows_window()->Bind(wxEVT_MOUSE_CAPTURE_LOST, &ZelmorixView::OnDragCaptureLost, this);

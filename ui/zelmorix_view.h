@@ -10,6 +10,7 @@
 #include "database/program_moves.h"
 #include "ui_logic/channel_edit_model.h"
 #include "ui_logic/channel_rows.h"
+#include "ui/press_pairing.h"
 #include "ui/view_base.h"
 
 class ZelmorixView;
@@ -123,7 +124,10 @@ class ZelmorixView : public ViewBase {
   void PostContextMenu(const wxPoint& screen);
   // Menu 136 at a screen point (wxDefaultPosition: asked for from the keyboard).
   void ShowListContextMenu(const wxPoint& screen);
+  void OnLeftDown(wxMouseEvent& event);
+  void TakeLeftPress(const wxMouseEvent& event);
   void OnLeftDoubleClick(wxMouseEvent& event);
+  void OpenOnDoubleClick(const wxPoint& point);
   void OnListKeyDown(wxListEvent& event);
   void OnEditProgram(wxCommandEvent&) { OpenEditDialog(m_ptContext, CH_EDIT_EDIT); }
   void OnAddProgram(wxCommandEvent&) { OpenEditDialog(m_ptContext, CH_EDIT_ADD); }
@@ -189,6 +193,7 @@ class ZelmorixView : public ViewBase {
   wxTimer move_timer_;
   bool swallow_left_up_ = false;  // the release that ends a cancelled drag
   bool right_dragging_ = false;
+  PressPairing left_presses_;        // double clicks that come as two plain presses
   bool right_press_pending_ = false;  // a right press whose release opens the menu
   wxPoint right_press_;               // where it was, on the screen
   int right_press_row_ = -1;          // and the row it was on: a range's start

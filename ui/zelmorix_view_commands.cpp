@@ -119,10 +119,38 @@ void ZelmorixView::ShowListContextMenu(const wxPoint& screen) {
   ShowContextMenu(rows_window(), menu, shown_at);
 }
 
-void ZelmorixView::OnLeftDoubleClick(wxMouseEvent& event) {
-  const int row = HitRow(event.GetPosition());
-  if (row >= 0 && !IsPlaceholderRow(row)) OpenEditDialog(event.GetPosition(), CH_EDIT_EDIT);
+void ZelmorixView::OnLeftDown(wxMouseEvent& event) {
+  TakeLeftPress(event);
+  // The second of two quick clicks that came as plain presses (see
+  // PressPairing) opens the dialog as a double click does; the list then
+  // takes the press as its own.
+  if (left_presses_.Press(event)) OpenOnDoubleClick(event.GetPosition());
   event.Skip();
+}
+
+void ZelmorixView::TakeLeftPress(const wxMouseEvent& event) {
+  swallow_left_up_ = false;
+  // A plain click on a row outside the selection makes that row the whole
+  // selection. The list itself keeps the other rows selected when the
+  // focused row was just unselected with Ctrl+click.
+  if (!event.ControlDown() && !event.ShiftDown()) {
+    const int row = HitRow(event.GetPosition());
+    if (row >= 0 && !IsRowSelected(row)) ClearSelection();
+  }
+}
+
+void ZelmorixView::OnLeftDoubleClick(wxMouseEvent& event) {
+  // GTK turns the second of two quick presses into a double click and drops
+  // its press, which counts as a press all the same.
+  TakeLeftPress(event);
+  left_presses_.DoubleClicked();
+  OpenOnDoubleClick(event.GetPosition());
+  event.Skip();
+}
+
+void ZelmorixView::OpenOnDoubleClick(const wxPoint& point) {
+  const int row = HitRow(point);
+  if (row >= 0 && !IsPlaceholderRow(row)) OpenEditDialog(point, CH_EDIT_EDIT);
 }
 
 void ZelmorixView::OnListKeyDown(wxListEvent& event) {

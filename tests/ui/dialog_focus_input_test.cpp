@@ -22,6 +22,7 @@
 #include "ui/left_view.h"
 #include "ui/main_frame.h"
 #include "ui/zelmorix_view.h"
+#include "ui_logic/channel_edit_model.h"
 #include "ui_logic/tr_edit_form.h"
 
 namespace {
@@ -151,6 +152,136 @@ TEST_F(DialogFocusInput, TextTypedIntoTheTransponderDeleteComboLeavesTheChosenTr
             std::vector<std::string>{"Do you realy want to delete transponder 10744 (MHz)\nfrom satellite: Astra"});
   EXPECT_EQ(g_database.FindTransponder(1, 10744), -1);
   EXPECT_GE(g_database.FindTransponder(1, 11836), 0);
+}
+
+// Tab goes through the tree's transponder dialog as its template lists the
+// controls: the edits, the two radio groups, then OK, Cancel and Restore.
+// Each edit gets a number of its own as the Tab reaches it, and the saved
+// transponder shows which field took which.
+TEST_F(DialogFocusInput, TabGoesThroughTheTransponderDialogInTheTemplatesOrder) {
+  const std::string path = f_.dir.file("small.qcf");
+  wxTreeCtrl* tree = frame_->left_view()->tree();
+  struct Edit {
+    const char* name;
+    const char* typed;
+    int slot;
+  };
+  const Edit edits[] = {
+      {"frequency", "11111", db::ts_slot::frequency}, {"symbol_rate", "22222", db::ts_slot::symbol_rate},
+      {"nid", "333", db::ts_slot::nid},                {"tsid", "444", db::ts_slot::tsid},
+      {"onid", "555", db::ts_slot::onid},
+  };
+  std::vector<std::string> visited;
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree, {"Satellites", "Astra", "10744"}, 3);
+    u.ChoosePopupItem("Edit");
+    ASSERT_TRUE(u.WaitFor([&u] { return u.FindNamed("tr_edit") != nullptr; }, "the transponder dialog"));
+    ASSERT_TRUE(u.GiveKeyboardTo("tr_edit"));
+    for (const Edit& e : edits) {
+      visited.push_back(u.FocusedControl("tr_edit"));
+      u.Key("ctrl+a");
+      u.Type(e.typed);
+      u.Key("Tab");
+    }
+    // The groups and the buttons, until the keyboard is back in the first edit.
+    for (int tab = 0; tab < 8; ++tab) {
+      const std::string name = u.FocusedControl("tr_edit");
+      if (name == "frequency") break;
+      // A group is reached at its checked button.
+      visited.push_back(name.rfind("pol_", 0) == 0 ? "pol" : name.rfind("fec_", 0) == 0 ? "fec" : name);
+      u.Key("Tab");
+    }
+    EXPECT_EQ(u.FocusedControl("tr_edit"), "frequency") << "round to the first edit";
+    u.Key("Return");
+    ASSERT_TRUE(u.WaitFor([&u] { return u.FindNamed("tr_edit") == nullptr; }, "the dialog closed by OK"));
+    u.Key("ctrl+s");
+    u.WaitFor([this] { return !f_.doc()->IsModified(); }, "the save");
+  });
+  EXPECT_EQ(visited, (std::vector<std::string>{"frequency", "symbol_rate", "nid", "tsid", "onid", "pol", "fec", "ok",
+                                               "cancel", "restore"}));
+  CStbDatabase saved;
+  ASSERT_EQ(saved.Load(path), 0);
+  const int row = saved.FindTransponder(1, 11111);
+  ASSERT_GE(row, 0) << "the typed frequency was stored";
+  db::table_record ts;
+  ASSERT_EQ(saved.GetRecord(db::TBL_TS, static_cast<std::uint32_t>(row), ts), 0);
+  for (const Edit& e : edits) {
+    EXPECT_EQ(ts.slot[static_cast<std::size_t>(e.slot)], std::stoul(e.typed)) << e.name;
+  }
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
+// A refusal that the channel dialog raises stands over the dialog, and once
+// it is answered the dialog is on top again and takes the next keys, with a
+// window manager and without one.
+TEST_F(DialogFocusInput, AfterARefusalBoxTheDialogThatRaisedItTakesTheKeys) {
+  f_.UseRealDialogs();
+  wxListCtrl* list = frame_->GetRightPane()->list();
+  RunAsUser([&](User& u) {
+    u.ClickListRow(list, 0);
+    u.Key("Return");
+    ASSERT_TRUE(u.WaitFor([&u] { return u.FindNamed("channel_edit") != nullptr; }, "the channel dialog"));
+    ASSERT_TRUE(u.GiveKeyboardTo("channel_edit"));
+    u.ClickNamed("scpc");
+    u.ClickNamed("ok");
+    ASSERT_TRUE(u.WaitFor([] { return ui_test::ShownMessageBox() == kVideoPidText; }, "the PID refusal"));
+    u.Settle();
+    u.Key("Return");
+    ASSERT_TRUE(u.WaitFor([] { return ui_test::ShownMessageBox().empty(); }, "the box answered"));
+    EXPECT_NE(u.FindNamed("channel_edit"), nullptr) << "the refusal keeps the dialog open";
+    EXPECT_TRUE(u.WaitFor([&u] { return u.KeyboardInWindow("channel_edit"); }, "the keyboard back in the dialog", 5000));
+    u.Key("Escape");
+    EXPECT_TRUE(u.WaitFor([&u] { return u.FindNamed("channel_edit") == nullptr; }, "Escape closed the dialog", 5000));
+  });
+  EXPECT_FALSE(f_.doc()->IsModified());
+}
+
+// When a dialog or the file dialog ends, the keyboard is back in the pane
+// that had it, so that one F6 moves it to the other pane.
+TEST_F(DialogFocusInput, AfterADialogEndsOneF6MovesTheKeyboardToTheOtherPane) {
+  f_.UseRealDialogs();
+  wxListCtrl* list = frame_->GetRightPane()->list();
+  wxTreeCtrl* tree = frame_->left_view()->tree();
+  struct Case {
+    const char* what;
+    std::function<void(User&)> open;  // leaves the keyboard in a pane, then opens
+    std::function<bool(User&)> shown;
+    const char* before;  // the pane with the keyboard before
+    const char* after;   // and after one F6
+  };
+  const auto named = [](const char* name) { return [name](User& u) { return u.FindNamed(name) != nullptr; }; };
+  const Case cases[] = {
+      {"the satellite dialog from the tree",
+       [tree](User& u) { u.DoubleClick(u.TreeItemPoint(tree, {"Satellites", "Astra"})); }, named("sat_edit"), "tree",
+       "channels"},
+      {"the channel dialog from the list",
+       [list](User& u) {
+         u.ClickListRow(list, 1);
+         u.Key("Return");
+       },
+       named("channel_edit"), "channels", "tree"},
+      {"the file dialog from the tree",
+       [tree](User& u) {
+         u.ClickTreeItem(tree, {"Providers", "Nord"});
+         u.Key("ctrl+o");
+       },
+       [](User& u) { return u.OnUi([] { return ui_test::FileDialogShown(); }); }, "tree", "channels"},
+  };
+  RunAsUser([&](User& u) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      c.open(u);
+      ASSERT_TRUE(u.WaitFor([&] { return c.shown(u); }, "the dialog"));
+      u.Settle();
+      u.Key("Escape");
+      ASSERT_TRUE(u.WaitFor([&] { return !c.shown(u); }, "the dialog closed"));
+      u.Settle();
+      EXPECT_EQ(u.FocusedControl("tree"), c.before) << "back where it was";
+      u.Key("F6");
+      EXPECT_TRUE(u.WaitFor([&] { return u.FocusedControl("tree") == c.after; }, "one F6 moved the keyboard", 5000));
+    }
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
 }
 
 }  // namespace

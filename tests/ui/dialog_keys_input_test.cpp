@@ -13,6 +13,7 @@
 #include <wx/odcombo.h>
 #include <wx/textentry.h>
 #include <wx/treectrl.h>
+#include <wx/vlbox.h>
 
 #include <chrono>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "tests/ui/user_input.h"
 #include "ui/dialog_tr_edit.h"
+#include "ui/item_combo.h"
 #include "ui/left_view.h"
 #include "ui/main_frame.h"
 #include "ui/zelmorix_doc.h"
@@ -288,6 +290,49 @@ TEST_F(DialogKeysInput, EveryDropDownClosesAloneAndEveryDialogThenEndsAsAsked) {
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
 }
 
+// The arrows move the highlight in an open list and leave it open (only
+// Alt+Up closes it); Return then chooses the highlighted entry.
+TEST_F(DialogKeysInput, ArrowsInAnOpenListMoveItsHighlightAndReturnChoosesIt) {
+  const auto combo = [](User& u, const std::string& name) { return dynamic_cast<ItemCombo*>(u.FindNamed(name)); };
+  // The entry the open list highlights.
+  const auto highlighted = [&combo](User& u, const std::string& name) {
+    return u.OnUi([&] {
+      ItemCombo* c = combo(u, name);
+      auto* rows = c != nullptr ? dynamic_cast<wxVListBox*>(c->GetPopupControl()->GetControl()) : nullptr;
+      return rows != nullptr ? rows->GetSelection() : -2;
+    });
+  };
+  struct Step {
+    const char* key;
+    int highlight;  // the entry then highlighted
+  };
+  const Step steps[] = {{"Down", 1}, {"Down", 2}, {"Up", 1}};
+  RunAsUser([&](User& u) {
+    // Channel One: its provider is the first entry of three.
+    u.ClickListRow(list_, 0);
+    u.Key("Return");
+    ASSERT_TRUE(u.WaitFor([&u] { return u.FindNamed("channel_edit") != nullptr; }, "the channel dialog"));
+    ASSERT_TRUE(u.GiveKeyboardTo("channel_edit"));
+    ASSERT_EQ(u.OnUi([&] { return combo(u, "provider")->Position(); }), 0);
+    ASSERT_TRUE(OpenList(u, "provider", false));
+    ASSERT_TRUE(u.WaitFor([&] { return highlighted(u, "provider") == 0; }, "the chosen entry highlighted"));
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.key);
+      u.Key(step.key);
+      EXPECT_TRUE(u.WaitFor([&] { return highlighted(u, "provider") == step.highlight; }, "the highlight moved"));
+      EXPECT_TRUE(ListOpen(u, "provider")) << "the list stays open";
+    }
+    u.Key("Return");
+    ASSERT_TRUE(u.WaitFor([&] { return !ListOpen(u, "provider"); }, "the list closed by Return"));
+    EXPECT_EQ(u.OnUi([&] { return combo(u, "provider")->Position(); }), 1) << "the highlighted entry chosen";
+    EXPECT_NE(u.FindNamed("channel_edit"), nullptr) << "Return in the list leaves the dialog open";
+    u.Key("Escape");
+    ASSERT_TRUE(Closed(u, "channel_edit"));
+  });
+  EXPECT_FALSE(f_.doc()->IsModified()) << "the dialog was cancelled";
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
 TEST_F(DialogKeysInput, EnterOnEveryFieldOfTheSatelliteDialogIsOk) {
   const Names fields = {"name", "degree", "east_west", "lower_lo", "upper_lo", "diseqc", "tone", "positioner"};
   RunAsUser([&](User& u) {
@@ -308,6 +353,41 @@ TEST_F(DialogKeysInput, EnterOnEveryFieldOfTheSatelliteDialogIsOk) {
       ASSERT_TRUE(Closed(u, "sat_edit")) << "Enter is OK";
       EXPECT_GE(g_database.FindSatelliteByName(name), 0) << "OK stored the new name";
       shown_name = name;
+    }
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
+// A double click made as soon as the dialog that the last one opened has
+// gone opens the dialog again, round after round: in the tree (never a
+// rename in place of the selected satellite) and in the list. The long
+// double-click time of a slow hand makes each round's first press fall
+// within the count of the round before, however slow the machine.
+TEST_F(DialogKeysInput, EachQuickDoubleClickAfterADialogOpensItAgain) {
+  struct Case {
+    const char* dialog;
+    std::function<wxPoint(User&)> where;
+  };
+  const Case cases[] = {
+      {"sat_edit", [this](User& u) { return u.TreeItemPoint(tree_, {"Satellites", "Astra"}); }},
+      {"channel_edit", [this](User& u) { return u.ListRowPoint(list_, 2); }},
+  };
+  RunAsUser([&](User& u) {
+    for (const Case& c : cases) {
+      const wxPoint point = c.where(u);
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      const ui_test::DoubleClickTime slow_hand(u, 3000);
+      for (int round = 1; round <= 6; ++round) {
+        SCOPED_TRACE(std::string(c.dialog) + ", round " + std::to_string(round));
+        u.DoubleClick(point);
+        ASSERT_TRUE(u.WaitFor([&] { return u.FindNamed(c.dialog) != nullptr; }, "the dialog", 5000));
+        ASSERT_TRUE(u.GiveKeyboardTo(c.dialog));
+        u.Key("Escape");
+        ASSERT_TRUE(Closed(u, c.dialog));
+      }
+      // A rename would begin half a second after its click.
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      EXPECT_FALSE(u.OnUi([this] { return tree_->GetEditControl() != nullptr; })) << "no rename in place";
     }
   });
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());

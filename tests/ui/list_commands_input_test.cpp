@@ -252,4 +252,49 @@ TEST_F(ListCommandsInput, AfterADropTheRowBelowTheMovedRowsIsInView) {
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
 }
 
+// A second press of the right button soon after a right click on the same
+// row, which GTK reports as a double click, does what any press does: a
+// drag from it selects a range, a click opens the menu. A long double-click
+// time makes every such press a double click, however slow the machine.
+TEST_F(ListCommandsInput, AQuickSecondRightPressOnTheSameRowStartsARangeOrTheMenu) {
+  Start(ui_test::SmallDatabase());
+  struct Case {
+    const char* what;
+    int to;                  // where a drag of the second press ends
+    std::vector<int> rows;   // then selected
+    bool menu;               // the second press is a click instead
+  };
+  const Case cases[] = {
+      {"a drag to row 3", 3, {1, 2, 3}, false},
+      {"a drag up to row 0", 0, {0, 1}, false},
+      {"a click", 1, {1}, true},
+  };
+  RunAsUser([&](User& u) {
+    // Each case's first right click comes after a pause under the default
+    // double-click time, so that it pairs with no press before it.
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      u.ClickListRow(list_, 4);
+      NoDoubleClick();
+      u.ClickListRow(list_, 1, 3);
+      const ui_test::DoubleClickTime slow_hand(u, 4000);
+      ASSERT_TRUE(u.WaitFor([&] { return !u.PopupItems().empty(); }, "the first menu"));
+      u.Key("Escape");
+      ASSERT_TRUE(u.WaitFor([&] { return u.PopupItems().empty(); }, "the first menu closed"));
+      if (c.menu) {
+        u.Click(u.ListRowPoint(list_, 1), 3);
+        EXPECT_TRUE(u.WaitFor([&] { return !u.PopupItems().empty(); }, "the second menu", 5000));
+      } else {
+        u.Drag(u.ListRowPoint(list_, 1), u.ListRowPoint(list_, c.to), 3);
+        u.Settle();
+        EXPECT_TRUE(u.PopupItems().empty()) << "no menu after a range";
+      }
+      EXPECT_EQ(Selected(u), c.rows);
+      if (!u.PopupItems().empty()) u.Key("Escape");
+      u.WaitFor([&] { return u.PopupItems().empty(); }, "no menu left");
+    }
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
 }  // namespace

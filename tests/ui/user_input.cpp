@@ -129,6 +129,21 @@ bool KeyboardIn(unsigned long xid) {
 
 bool RealModalsAllowed() { return g_realModals; }
 
+DoubleClickTime::DoubleClickTime(User& u, int ms) : u_(u) {
+  old_ms_ = u_.OnUi([ms] {
+    GtkSettings* settings = gtk_settings_get_default();
+    int old_ms = 0;
+    g_object_get(settings, "gtk-double-click-time", &old_ms, nullptr);
+    g_object_set(settings, "gtk-double-click-time", ms, nullptr);
+    return old_ms;
+  });
+}
+
+DoubleClickTime::~DoubleClickTime() {
+  const int ms = old_ms_;
+  u_.OnUi([ms] { g_object_set(gtk_settings_get_default(), "gtk-double-click-time", ms, nullptr); });
+}
+
 void User::Post(std::function<void()> fn) { wxTheApp->CallAfter(std::move(fn)); }
 
 void User::Hung() {
@@ -464,6 +479,11 @@ bool User::GiveKeyboardTo(const std::string& name) {
     Pause(50);
   }
   return WaitFor(keyboard_there, "the keyboard in " + name);
+}
+
+bool User::KeyboardInWindow(const std::string& name) {
+  const unsigned long xid = TopXid(*this, name);
+  return xid != 0 && OnUi([xid] { return ui_test::KeyboardIn(xid); });
 }
 
 void User::WaitForMainWindow() {

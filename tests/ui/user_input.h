@@ -99,6 +99,9 @@ class User {
   // focus), without a click into any of its fields. True once the X server
   // sends the keyboard's input to that window.
   bool GiveKeyboardTo(const std::string& name);
+  // Whether the X server sends the keyboard's input to the top-level window
+  // of the window named with SetName now.
+  bool KeyboardInWindow(const std::string& name);
   // Waits until the main window is on the screen and, under a window
   // manager, has been placed and given the keyboard. RunAsUser does this
   // before its script.
@@ -134,6 +137,21 @@ class User {
   wxPoint WaitForPopupItem(const std::string& item);
   void Run(const std::vector<std::string>& args);
   void Post(std::function<void()> fn);
+};
+
+// A user's double-click time in GTK's settings for as long as it lives:
+// with a long one, presses seconds apart still make a double click, as the
+// quickest hand's do with the default.
+class DoubleClickTime {
+ public:
+  DoubleClickTime(User& u, int ms);
+  ~DoubleClickTime();
+  DoubleClickTime(const DoubleClickTime&) = delete;
+  DoubleClickTime& operator=(const DoubleClickTime&) = delete;
+
+ private:
+  User& u_;
+  int old_ms_ = 0;
 };
 
 // Runs script as the user while this thread, the user-interface thread,
