@@ -1,12 +1,14 @@
 #include "tests/test_support.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace testing_support {
 
@@ -18,6 +20,31 @@ MessageRecorder::~MessageRecorder() { platform::SetMessagePresenter(previous_); 
 int MessageRecorder::Show(const std::string& text, unsigned type, unsigned helpId) {
   boxes.push_back({text, type, helpId});
   return answer_;
+}
+
+PipeWriterGuard::PipeWriterGuard(std::string path, std::chrono::milliseconds after) : path_(std::move(path)) {
+  thread_ = std::thread([this, after] {
+    const auto until = std::chrono::steady_clock::now() + after;
+    while (!ended_ && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // A writer's open succeeds only while a reader waits in its open.
+    while (!ended_) {
+      const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        freed_ = true;
+        ::close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+}
+
+PipeWriterGuard::~PipeWriterGuard() { Stop(); }
+
+bool PipeWriterGuard::Stop() {
+  ended_ = true;
+  if (thread_.joinable()) thread_.join();
+  return freed_;
 }
 
 TempDir::TempDir() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/message_box.h"
@@ -41,6 +44,25 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// For a test that expects nothing to wait in the open of a named pipe nobody
+// writes: once `after` has passed, it keeps opening the pipe for writing,
+// which frees a reader held in its open, until Stop(). Stop() tells whether
+// a reader had to be freed, that is whether something waited on the pipe.
+class PipeWriterGuard {
+ public:
+  PipeWriterGuard(std::string path, std::chrono::milliseconds after);
+  ~PipeWriterGuard();
+  PipeWriterGuard(const PipeWriterGuard&) = delete;
+  PipeWriterGuard& operator=(const PipeWriterGuard&) = delete;
+  bool Stop();
+
+ private:
+  std::string path_;
+  std::atomic<bool> ended_{false};
+  std::atomic<bool> freed_{false};
+  std::thread thread_;
 };
 
 std::vector<std::uint8_t> read_file(const std::string& path);

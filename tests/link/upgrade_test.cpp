@@ -299,23 +299,8 @@ TEST_F(UpgradeTest, AnImageThatCannotBeReadEndsAtOnceNamingTheFileAndTheReason) 
     // under ThreadSanitizer. What reaches the line waits on its other side.
     receiver_.DiscardInput();
 
-    std::atomic<bool> ended{false}, freed{false};
-    std::thread guard;
-    if (c.kind == ImageKind::kNamedPipe)
-      guard = std::thread([&] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!ended && std::chrono::steady_clock::now() < until)
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        // A writer's open succeeds only while a reader waits in its open.
-        while (!ended) {
-          const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-          if (fd >= 0) {
-            freed = true;
-            ::close(fd);
-          }
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-      });
+    std::optional<testing_support::PipeWriterGuard> guard;
+    if (c.kind == ImageKind::kNamedPipe) guard.emplace(path, std::chrono::seconds(10));
     std::vector<int> codes;
     std::vector<std::string> boxes;
     if (c.kind == ImageKind::kUnreadable) {
@@ -340,9 +325,7 @@ TEST_F(UpgradeTest, AnImageThatCannotBeReadEndsAtOnceNamingTheFileAndTheReason) 
       codes = CodeNumbers();
       boxes = BoxTexts();
     }
-    ended = true;
-    if (guard.joinable()) guard.join();
-    EXPECT_FALSE(freed) << "the upgrade waited for a writer of the named pipe";
+    EXPECT_FALSE(guard && guard->Stop()) << "the upgrade waited for a writer of the named pipe";
 
     EXPECT_EQ(receiver_.Receive(1, std::chrono::milliseconds(0)), std::vector<std::uint8_t>{}) << "bytes went out";
     EXPECT_EQ(codes, std::vector<int>{kStatusUploadIncomplete});

@@ -7,18 +7,8 @@
 # Usage: damaged_profile_test.sh KVX7300EDIT (under xvfb-run).
 set -euo pipefail
 EDITOR=$1
-WORK=$(mktemp -d)
-APP=
-cleanup() {
-  [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$WORK/editor.log" ] && sed 's/^/  editor: /' "$WORK/editor.log" >&2
-  exit 1
-}
+# shellcheck source=tests/ui/program_test_lib.sh
+source "$(dirname "$0")/program_test_lib.sh"
 
 HOME_DIR="$WORK/home"
 RUN="$WORK/run"
@@ -55,20 +45,7 @@ run_editor() {
   eval "$(xdotool getwindowgeometry --shell "$w")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
   sleep 0.3
-  xdotool key F10
-  sleep 0.3
-  xdotool key Up
-  sleep 0.2
-  xdotool key Return
-  for _ in $(seq 100); do
-    if ! kill -0 "$APP" 2>/dev/null; then
-      wait "$APP" || fail "$what: the editor ended with status $?"
-      APP=
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "$what: File > Exit did not end the editor"
+  quit_by_keys "$what"
 }
 fresh_home() {
   rm -rf "$HOME_DIR" "$RUN" "$WORK/share"

@@ -9,18 +9,8 @@
 set -euo pipefail
 EDITOR=$1
 MAKE_DB=$2
-WORK=$(mktemp -d)
-APP=
-cleanup() {
-  [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$WORK/editor.log" ] && sed 's/^/  editor: /' "$WORK/editor.log" >&2
-  exit 1
-}
+# shellcheck source=tests/ui/program_test_lib.sh
+source "$(dirname "$0")/program_test_lib.sh"
 
 # The German locales, built for this test alone.
 if ! command -v localedef >/dev/null; then
@@ -111,23 +101,6 @@ edit_and_save() {
   cmp -s "$file" "$WORK/before.qcf" && fail "Ctrl+S after the edit did not write $file"
   [ "$(ls -A "$folder")" = "$before" ] || fail "the save left other files: $(ls -A "$folder" | tr '\n' ' ')"
 }
-# File > Exit from the keyboard; the editor must end of itself.
-quit() {
-  xdotool key F10
-  sleep 0.3
-  xdotool key Up
-  sleep 0.2
-  xdotool key Return
-  for _ in $(seq 100); do
-    if ! kill -0 "$APP" 2>/dev/null; then
-      wait "$APP" || fail "the editor ended with status $?"
-      APP=
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "File > Exit did not end the editor"
-}
 
 # A Latin-1 byte in the name under C.UTF-8.
 start LANG=C.UTF-8 -- "$WORK/data/$LATIN1_NAME"
@@ -135,7 +108,7 @@ wait_title "$LATIN1_TITLE"
 point_at_window
 edit_and_save "$WORK/data/$LATIN1_NAME"
 wait_title "$LATIN1_TITLE"
-quit
+quit_by_keys
 
 # UTF-8 bytes in the folder and the name under LC_ALL=C, as a relative path
 # after an option of GTK's.
@@ -143,14 +116,14 @@ start LC_ALL=C -- --display "$DISPLAY" "../data/übersicht €/$UTF8_NAME"
 wait_title "$UTF8_TITLE"
 point_at_window
 edit_and_save "$UTF8_FOLDER/$UTF8_NAME"
-quit
+quit_by_keys
 
 # The recent-file entry made under de_DE.UTF-8 opens under de_DE.ISO-8859-1:
 # File menu (F10), down past Open, Save and Save As to the first entry.
 start LANG=de_DE.UTF-8 -- "$UTF8_FOLDER/$UTF8_NAME"
 wait_title "$UTF8_TITLE"
 point_at_window
-quit
+quit_by_keys
 start LANG=de_DE.ISO-8859-1 --
 wait_title "Untitled - Orvel Edit"
 point_at_window
@@ -161,5 +134,5 @@ sleep 0.2
 xdotool key Return
 wait_title "$UTF8_TITLE"
 edit_and_save "$UTF8_FOLDER/$UTF8_NAME"
-quit
+quit_by_keys
 echo "every path opened and saved in every locale"

@@ -7,17 +7,8 @@
 set -euo pipefail
 EDITOR=$1
 MAKE_DB=$2
-WORK=$(mktemp -d)
-APP=
-cleanup() {
-  [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# shellcheck source=tests/ui/program_test_lib.sh
+source "$(dirname "$0")/program_test_lib.sh"
 
 "$MAKE_DB" "$WORK/db.qcf" >/dev/null
 cd "$WORK"
@@ -51,20 +42,6 @@ cp "$WORK/db.qcf" "$WORK/first.qcf"
 save
 cmp -s "$WORK/db.qcf" "$WORK/first.qcf" || fail "a second Ctrl+S wrote other bytes"
 
-# F10 opens the File menu; Up wraps round to its last item, Exit.
-xdotool key F10
-sleep 0.3
-xdotool key Up
-sleep 0.2
-xdotool key Return
-for _ in $(seq 100); do
-  if ! kill -0 "$APP" 2>/dev/null; then
-    wait "$APP" || fail "the program ended with status $?"
-    APP=
-    [ -s "$WORK/KVX7300Edit.cfg" ] || fail "no settings file written at the end"
-    echo "the program saved and ended as asked"
-    exit 0
-  fi
-  sleep 0.05
-done
-fail "File > Exit did not end the program"
+quit_by_keys
+[ -s "$WORK/KVX7300Edit.cfg" ] || fail "no settings file written at the end"
+echo "the program saved and ended as asked"

@@ -30,6 +30,7 @@
 #include "link/transfer_threads.h"
 #include "platform/app_profile.h"
 #include "platform/timing.h"
+#include "tests/test_support.h"
 #include "tests/ui/receiver_fixture.h"
 #include "tests/ui/ui_test_support.h"
 #include "tests/ui/user_input.h"
@@ -335,23 +336,8 @@ TEST_F(TransferInput, AnImageThatIsNoRegularFileEndsTheUpgradeAtOnceAndThePortSt
         continue;
       }
       com1_.receiver().DiscardInput();
-      std::atomic<bool> ended{false}, freed{false};
-      std::thread guard;
-      if (c.kind == ImageKind::kNamedPipe)
-        guard = std::thread([&] {
-          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-          while (!ended && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          // A writer's open succeeds only while a reader waits in its open.
-          while (!ended) {
-            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-              freed = true;
-              ::close(fd);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          }
-        });
+      std::optional<testing_support::PipeWriterGuard> guard;
+      if (c.kind == ImageKind::kNamedPipe) guard.emplace(path, std::chrono::seconds(10));
 
       if (c.kind == ImageKind::kFolder) {
         // GTK's open dialog goes into a folder on Return or Open, so a folder
@@ -385,9 +371,7 @@ TEST_F(TransferInput, AnImageThatIsNoRegularFileEndsTheUpgradeAtOnceAndThePortSt
       u.Settle();
       u.Key("Return");
       u.WaitFor([] { return OpenProgressDialog() == nullptr; }, "the progress dialog closed");
-      ended = true;
-      if (guard.joinable()) guard.join();
-      EXPECT_FALSE(freed) << "the upgrade waited for a writer of the named pipe";
+      EXPECT_FALSE(guard && guard->Stop()) << "the upgrade waited for a writer of the named pipe";
       EXPECT_EQ(box, "Upload incomplete\nThe software image " + path + " " + c.reason);
       EXPECT_EQ(status, "Sending incomplete");
       EXPECT_EQ(last_.status, "Sending incomplete");
