@@ -73,6 +73,16 @@ class Document : public ::testing::Test {
     ::rmdir(sub.c_str());
   }
 
+  // The settings of the program's next run: the same settings file and
+  // profile, with the test's own presenters left in place.
+  SessionSettings NextRunSettings() const {
+    SessionSettings s;
+    s.document.config_path = f_.config_path;
+    s.profile_path = f_.dir.file("profile.ini");
+    s.install_presenters = false;
+    return s;
+  }
+
   ui_test::SessionFixture f_;
   std::string one_, two_, bad_;
 };
@@ -403,13 +413,7 @@ TEST_F(Document, RecentFileListKeepsFourEntriesAcrossRuns) {
 
   // The next run reads the list back from the profile.
   ui_test::ResetGlobals();
-  EditorSession next([&] {
-    SessionSettings s;
-    s.document.config_path = f_.config_path;
-    s.profile_path = f_.dir.file("profile.ini");
-    s.install_presenters = false;
-    return s;
-  }());
+  EditorSession next(NextRunSettings());
   ASSERT_TRUE(next.Start({"kvx7300edit"}));
   ASSERT_EQ(next.history()->GetCount(), 4u);
   EXPECT_EQ(PathFromWx(next.history()->GetHistoryFile(0)), paths[4]);
@@ -441,13 +445,7 @@ TEST_F(Document, RecentEntriesKeepTheirBytesAcrossRunsAndLocales) {
   EXPECT_EQ(ValidWindowText(text), text) << "the profile is UTF-8 text";
 
   ui_test::ResetGlobals();
-  EditorSession next([&] {
-    SessionSettings s;
-    s.document.config_path = f_.config_path;
-    s.profile_path = f_.dir.file("profile.ini");
-    s.install_presenters = false;
-    return s;
-  }());
+  EditorSession next(NextRunSettings());
   ASSERT_TRUE(next.Start({"kvx7300edit"}));
   ASSERT_EQ(next.history()->GetCount(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
