@@ -276,11 +276,18 @@ TEST_F(LongListDrag, HoldingTheDragBelowTheRowsScrollsToTheEndAndDropsAboveTheLa
     });
     u.DragTo(u.ListRowPoint(list_, 0), below);
     // While it scrolls, the mark stands on the row below the last whole one,
-    // at the bottom edge, where a release below the rows drops.
-    u.WaitFor([this, per_page] {
+    // at the bottom edge, where a release below the rows drops. The whole
+    // rows are counted as the list stands at each look, not once before the
+    // drag: the rows' window may be laid out again in between.
+    std::string last;
+    const bool marked = u.WaitFor([this, &last] {
       const int top = static_cast<int>(list_->GetTopItem());
-      return view_->moving() && top > 2 && top + per_page < kPrograms && view_->drop_row() == top + per_page;
+      const int page = list_->GetCountPerPage();
+      last = "top " + std::to_string(top) + ", whole rows " + std::to_string(page) + ", mark " +
+             std::to_string(view_->drop_row());
+      return view_->moving() && top > 2 && top + page < kPrograms && view_->drop_row() == top + page;
     }, "the mark below the last whole row while the list scrolls", 15000);
+    if (!marked) ADD_FAILURE() << "last seen: " << last;
     u.WaitFor([this] { return view_->moving() && list_->GetTopItem() + list_->GetCountPerPage() >= kPrograms; },
               "the list scrolled to its end", 15000);
     EXPECT_EQ(u.OnUi([this] { return view_->drop_row(); }), -1) << "past the last row no row has the mark";
