@@ -345,8 +345,12 @@ void MainFrame::UpdateStatusPanes() {
   set(PANE_OVR, doc_->IsModified() ? "OVR" : "");
   const wxString count = CountPaneText();
   if (bar->GetStatusText(PANE_COUNT) != count) {
-    bar->SetStatusText(count, PANE_COUNT);
+    // The panes get their new widths before the text: setting a pane's text
+    // paints that pane at once, and on a Wayland desktop a paint laid out on
+    // the old widths leaves the count cut to the old pane's rectangle even
+    // after the whole bar has been drawn anew.
     SetPaneWidths(bar, count);
+    bar->SetStatusText(count, PANE_COUNT);
   }
 }
 
