@@ -16,8 +16,9 @@
 #   are grabbing popups as well.
 # With "status_panes" and INK_COLUMNS, the main window's status bar instead,
 # read from weston's pictures of the screen: the texts of the count pane and
-# of "OVR" are drawn as wide at the window's first size, and after an edit,
-# as when the maximized window draws its whole bar anew.
+# of "OVR" are drawn at the window's first size, and after an edit, as the
+# maximized window draws them when it draws its whole bar anew (as wide, the
+# same pixels).
 # Skips (77) only where weston cannot start.
 # Usage: wayland_dropdown_test.sh KVX7300EDIT MAKE_SAMPLE_DB PROGRAM_SATELLITES [status_panes INK_COLUMNS]
 # (under xvfb-run).
@@ -262,7 +263,7 @@ if [ "$MODE" = status_panes ]; then
     "$INK_COLUMNS" "$shot" $((x + gx + gw / 2)) $((bottom - 21)) $((gw / 2 - 30)) 19
   }
   # The bar's ink once two pictures in a row agree and show some: sets
-  # INK_FIRST and INK_LAST.
+  # INK_FIRST, INK_LAST and INK_COUNTS (see ink_columns).
   settled_ink() {
     local before now
     before=$(status_ink)
@@ -270,7 +271,7 @@ if [ "$MODE" = status_panes ]; then
       sleep 0.2
       now=$(status_ink)
       if [ -n "$now" ] && [ "$now" = "$before" ]; then
-        read -r INK_FIRST INK_LAST <<<"$now"
+        read -r INK_FIRST INK_LAST INK_COUNTS <<<"$now"
         return 0
       fi
       before=$now
@@ -291,18 +292,20 @@ if [ "$MODE" = status_panes ]; then
     xdotool click --repeat 2 --delay 80 1
     wait_for "window resized by a double click on its title" width_is -ne "$width"
   }
-  # The ink's width at the window's present size against the maximized
-  # window's, whose bar is drawn anew as a whole.
+  # The ink at the window's present size against the maximized window's,
+  # whose bar is drawn anew as a whole.
   same_as_maximized() {  # same_as_maximized WHAT
-    local first last mfirst mlast
+    local first last counts mfirst mlast
     settled_ink
-    first=$INK_FIRST last=$INK_LAST
+    first=$INK_FIRST last=$INK_LAST counts=$INK_COUNTS
     toggle_maximized
     settled_ink
     mfirst=$INK_FIRST mlast=$INK_LAST
     echo "$1: text $((last - first + 1)) pixels wide, $((mlast - mfirst + 1)) when maximized"
     [ $((last - first)) -eq $((mlast - mfirst)) ] ||
       fail "$1: the status bar shows $((last - first + 1)) pixels of text (columns $first..$last), the maximized window $((mlast - mfirst + 1))"
+    [ "$counts" = "$INK_COUNTS" ] ||
+      fail "$1: the status bar's text is not the one the maximized window shows (columns' ink $counts against $INK_COUNTS)"
     toggle_maximized
   }
   same_as_maximized "the count pane at the first size"
