@@ -26,6 +26,7 @@
 #include "ui_logic/text_export.h"
 #include "ui_logic/ui_state.h"
 #include "ui_logic/window_text.h"
+#include "ui/gtk_popup.h"
 #include "ui/wx_presenters.h"
 #include "ui/zelmorix_doc.h"
 #include "ui/zelmorix_view.h"
@@ -83,6 +84,31 @@ class DropTarget : public wxFileDropTarget {
 
  private:
   MainFrame* frame_;
+};
+
+// The status bar. A pane whose text changes is painted at once, so that a
+// text shown before a long piece of work is seen during it. On a Wayland
+// desktop such a paint reaches the compositor only with the window's next
+// frame, and not whole: the pane keeps its old picture, or shows only the part
+// of the new one inside the rectangle the paint had. There the pane is
+// painted with the next frame, as every other change of the window is.
+class StatusBar : public wxStatusBar {
+ public:
+  StatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name)
+      : wxStatusBar(parent, id, style, name), paint_at_once_(!OnWaylandDisplay(parent)) {}
+
+ protected:
+  void DoUpdateStatusText(int number) override {
+    if (paint_at_once_) {
+      wxStatusBar::DoUpdateStatusText(number);
+      return;
+    }
+    wxRect rect;
+    if (GetFieldRect(number, rect)) Refresh(true, &rect);
+  }
+
+ private:
+  const bool paint_at_once_;
 };
 
 // The status panes' widths in the bar's own font: every indicator pane as wide
@@ -248,6 +274,12 @@ void MainFrame::BuildToolBar() {
   bar->Realize();
 }
 
+wxStatusBar* MainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) {
+  auto* bar = new StatusBar(this, id, style, name);
+  bar->SetFieldsCount(number);
+  return bar;
+}
+
 void MainFrame::BuildStatusBar() {
   wxStatusBar* bar = CreateStatusBar(PANE_TOTAL, wxSTB_DEFAULT_STYLE, wxID_ANY, "status");
   if (bar == nullptr) {
@@ -345,8 +377,10 @@ void MainFrame::UpdateStatusPanes() {
   set(PANE_OVR, doc_->IsModified() ? "OVR" : "");
   const wxString count = CountPaneText();
   if (bar->GetStatusText(PANE_COUNT) != count) {
-    bar->SetStatusText(count, PANE_COUNT);
+    // The panes get their new widths before the text, which paints its pane
+    // at once (see StatusBar): in the new pane's rectangle.
     SetPaneWidths(bar, count);
+    bar->SetStatusText(count, PANE_COUNT);
   }
 }
 

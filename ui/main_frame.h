@@ -60,6 +60,8 @@ class MainFrame : public wxDocParentFrame {
 
  protected:
   bool TryBefore(wxEvent& event) override;
+  // The window's status bar, made by CreateStatusBar.
+  wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
 
  private:
   wxMenuBar* BuildMenuBar();

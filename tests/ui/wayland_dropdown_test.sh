@@ -14,12 +14,20 @@
 #   (saved and read back from the file);
 # - the satellite dialog's drop-downs (GTK's own) and the tree's context menu
 #   are grabbing popups as well.
+# With "status_panes" and INK_COLUMNS, the main window's status bar instead,
+# read from weston's pictures of the screen: the texts of the count pane and
+# of "OVR" are drawn at the window's first size, and after an edit, as the
+# maximized window draws them when it draws its whole bar anew (as wide, the
+# same pixels).
 # Skips (77) only where weston cannot start.
-# Usage: wayland_dropdown_test.sh KVX7300EDIT MAKE_SAMPLE_DB PROGRAM_SATELLITES (under xvfb-run).
+# Usage: wayland_dropdown_test.sh KVX7300EDIT MAKE_SAMPLE_DB PROGRAM_SATELLITES [status_panes INK_COLUMNS]
+# (under xvfb-run).
 set -euo pipefail
 EDITOR=$1
 MAKE_DB=$2
 PROGRAM_SATELLITES=$3
+MODE=${4:-dropdowns}
+INK_COLUMNS=${5:-}
 SKIP=77
 
 for tool in weston weston-debug xdotool; do
@@ -130,12 +138,16 @@ log_since() { tail -n +"$(($1 + 1))" "$WORK/app.log"; }
 # The offset of a toplevel's window within its surface (GTK draws its shadow
 # around it), from the last window geometry the program set for it.
 geometry_offset() {  # geometry_offset TITLE
+  window_geometry "$1" | cut -d' ' -f1,2
+}
+# A toplevel's window within its surface: "x y width height".
+window_geometry() {  # window_geometry TITLE
   local toplevel surface
   toplevel=$(grep -oE "xdg_toplevel@[0-9]+\.set_title\(\"[^\"]*$1\"\)" "$WORK/app.log" | tail -n 1 | sed -E 's/xdg_toplevel@([0-9]+).*/\1/')
   surface=$(grep -oE "xdg_surface@[0-9]+\.get_toplevel\(new id xdg_toplevel@$toplevel\)" "$WORK/app.log" | tail -n 1 |
     sed -E 's/xdg_surface@([0-9]+).*/\1/')
-  grep -oE "xdg_surface@$surface\.set_window_geometry\((-?[0-9]+), (-?[0-9]+)," "$WORK/app.log" | tail -n 1 |
-    sed -E 's/.*\((-?[0-9]+), (-?[0-9]+),/\1 \2/'
+  grep -oE "xdg_surface@$surface\.set_window_geometry\((-?[0-9]+), (-?[0-9]+), [0-9]+, [0-9]+\)" "$WORK/app.log" |
+    tail -n 1 | sed -E 's/.*\((-?[0-9]+), (-?[0-9]+), ([0-9]+), ([0-9]+)\)/\1 \2 \3 \4/'
 }
 # A point of a toplevel, from the corner of its window.
 click_in() {  # click_in TITLE DX DY [BUTTON]
@@ -231,6 +243,85 @@ check_placement_asked() {  # check_placement_asked WHAT "x y w h adjust"
 
 wait_for "main window" has_view "Orvel Edit"
 sleep 0.5
+
+if [ "$MODE" = status_panes ]; then
+  # The columns of the status bar's right half that show text, from a
+  # picture of weston's screen: "first last" on the screen. The text lies in
+  # the bar's rows; the size grip's corner is left out.
+  SHOTS=$WORK/shots
+  mkdir -p "$SHOTS"
+  status_ink() {
+    local x y gx gy gw gh
+    read -r x y < <(view_corner "Orvel Edit")
+    read -r gx gy gw gh < <(window_geometry "Orvel Edit")
+    rm -f "$SHOTS"/*.png
+    (cd "$SHOTS" && WAYLAND_DISPLAY=$SOCKET timeout 5 weston-screenshooter >/dev/null 2>&1) || true
+    local shot
+    shot=$(ls "$SHOTS"/*.png 2>/dev/null | head -n 1)
+    [ -n "$shot" ] || return 0
+    local bottom=$((y + gy + gh))
+    "$INK_COLUMNS" "$shot" $((x + gx + gw / 2)) $((bottom - 21)) $((gw / 2 - 30)) 19
+  }
+  # The bar's ink once two pictures in a row agree and show some: sets
+  # INK_FIRST, INK_LAST and INK_COUNTS (see ink_columns).
+  settled_ink() {
+    local before now
+    before=$(status_ink)
+    for _ in $(seq 50); do
+      sleep 0.2
+      now=$(status_ink)
+      if [ -n "$now" ] && [ "$now" = "$before" ]; then
+        read -r INK_FIRST INK_LAST INK_COUNTS <<<"$now"
+        return 0
+      fi
+      before=$now
+    done
+    fail "the status bar's text did not settle (last read: '$now')"
+  }
+  window_width() { window_geometry "Orvel Edit" | cut -d' ' -f3; }
+  width_is() { [ "$(window_width)" "$1" "$2" ]; }
+  # A double click on the title bar maximizes the window and restores it.
+  toggle_maximized() {
+    local width
+    width=$(window_width)
+    local x y gx gy
+    read -r x y < <(view_corner "Orvel Edit")
+    read -r gx gy < <(geometry_offset "Orvel Edit")
+    xdotool mousemove $((OX + x + gx + 300)) $((OY + y + gy + 12))
+    sleep 0.2
+    xdotool click --repeat 2 --delay 80 1
+    wait_for "window resized by a double click on its title" width_is -ne "$width"
+  }
+  # The ink at the window's present size against the maximized window's,
+  # whose bar is drawn anew as a whole.
+  same_as_maximized() {  # same_as_maximized WHAT
+    local first last counts mfirst mlast
+    settled_ink
+    first=$INK_FIRST last=$INK_LAST counts=$INK_COUNTS
+    toggle_maximized
+    settled_ink
+    mfirst=$INK_FIRST mlast=$INK_LAST
+    echo "$1: text $((last - first + 1)) pixels wide, $((mlast - mfirst + 1)) when maximized"
+    [ $((last - first)) -eq $((mlast - mfirst)) ] ||
+      fail "$1: the status bar shows $((last - first + 1)) pixels of text (columns $first..$last), the maximized window $((mlast - mfirst + 1))"
+    [ "$counts" = "$INK_COUNTS" ] ||
+      fail "$1: the status bar's text is not the one the maximized window shows (columns' ink $counts against $INK_COUNTS)"
+    toggle_maximized
+  }
+  same_as_maximized "the count pane at the first size"
+  settled_ink
+  count_first=$INK_FIRST
+  # An edit: the second row deleted. "OVR" shows left of the count, which
+  # changes.
+  click_in "Orvel Edit" 335 165
+  sleep 0.3
+  xdotool key Delete
+  ovr_shown() { local f; read -r f _ < <(status_ink) && [ "$f" -lt "$count_first" ]; }
+  wait_for "OVR left of the count after an edit" ovr_shown
+  same_as_maximized "OVR and the count pane after an edit"
+  echo "the status panes' texts were drawn whole"
+  exit 0
+fi
 
 # The channel dialog on the second program, from the list: a click on its
 # row and Return. A window that is still filling its list when the click
