@@ -375,7 +375,9 @@ TEST_F(DialogKeysInput, EachQuickDoubleClickAfterADialogOpensItAgain) {
   RunAsUser([&](User& u) {
     for (const Case& c : cases) {
       const wxPoint point = c.where(u);
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      // The first round starts clear of the slow hand's count: no click of
+      // an earlier test or case lies within its time.
+      std::this_thread::sleep_for(std::chrono::milliseconds(3200));
       const ui_test::DoubleClickTime slow_hand(u, 3000);
       for (int round = 1; round <= 6; ++round) {
         SCOPED_TRACE(std::string(c.dialog) + ", round " + std::to_string(round));
