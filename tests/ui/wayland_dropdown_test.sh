@@ -78,6 +78,13 @@ scene | grep -q '^Output' || { echo "SKIP: weston gave no scene graph: $(tail -n
 # the X screen's corner.
 OX=0
 OY=0
+# The pointer goes out of weston's window and back in, so that weston sees
+# it enter: a pointer that was already where the window came up may not
+# have reached it.
+xdotool mousemove $((OUT_W + 100)) $((OUT_H + 20))
+sleep 0.2
+xdotool mousemove $((OUT_W / 2)) $((OUT_H / 2))
+sleep 0.2
 
 "$MAKE_DB" "$WORK/db.qcf" >"$WORK/db.txt"
 cp "$WORK/db.qcf" "$WORK/first.qcf"
