@@ -19,7 +19,10 @@ run_suite() {
   echo "=== build: $dir"
   configure_and_build "$dir" "$@"
   echo "=== tests: $dir"
-  (cd "$dir" && ctest --output-on-failure --timeout 300 -j "$(nproc)")
+  (cd "$dir" && ctest --output-on-failure --timeout 300 -j "$(nproc)") || {
+    "$KVX_ROOT/scripts/failure_summary.sh" "$dir"
+    return 1
+  }
 }
 
 run_suite "$KVX_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -31,5 +34,8 @@ cmake -S "$KVX_ROOT" -B "$KVX_ROOT/build-tsan" -DKVX_WERROR=ON -DCMAKE_BUILD_TYP
   -DKVX_BUILD_BENCH=OFF -DKVX_BUILD_UI=OFF
 cmake --build "$KVX_ROOT/build-tsan" -j "$(nproc)" --target link_tests
 echo "=== tests: $KVX_ROOT/build-tsan (link tests)"
-(cd "$KVX_ROOT/build-tsan" && ctest --output-on-failure --timeout 300 -j "$(nproc)" -L link)
+(cd "$KVX_ROOT/build-tsan" && ctest --output-on-failure --timeout 300 -j "$(nproc)" -L link) || {
+  "$KVX_ROOT/scripts/failure_summary.sh" "$KVX_ROOT/build-tsan"
+  exit 1
+}
 echo "=== all tests passed in all builds"

@@ -84,9 +84,7 @@ class Input : public ::testing::Test {
   void OpenThroughFileDialog(User& u, const std::string& name) {
     u.ChooseMenu(frame_, "File", "Open...");
     u.WaitForFileDialog();
-    u.Key("ctrl+l");
-    u.Type(name);
-    u.Key("Return");
+    u.EnterFileName(name);
     u.WaitFor([&] { return frame_->GetTitle() == wxString::FromUTF8(name) + " - Orvel Edit"; }, "the new title");
   }
   std::string Title(User& u) {
@@ -318,11 +316,7 @@ TEST_F(Input, TitlesFromTheFileDialogKeepEveryPointButTheExtensions) {
 
     u.ChooseMenu(frame_, "File", "Save As...");
     u.WaitForFileDialog();
-    u.Key("ctrl+a");
-    u.Type("new.v2.qcf");
-    // GTK's name field takes the typed text before it takes Return.
-    u.Settle();
-    u.Key("Return");
+    u.EnterFileName("new.v2.qcf");
     u.WaitFor([&] { return ui_test::FileExists(f_.dir.file("new.v2.qcf")); }, "the saved file");
     u.Settle();
     EXPECT_EQ(Title(u), "new.v2 - Orvel Edit");

@@ -414,19 +414,91 @@ std::vector<User::MenuItemState> User::PopupItems() {
   });
 }
 
-bool FileDialogShown() {
-  bool shown = false;
+namespace {
+
+// GTK's file dialog on the screen, or null; on the window's thread.
+GtkWindow* ShownFileDialog() {
+  GtkWindow* shown = nullptr;
   GList* tops = gtk_window_list_toplevels();
   for (GList* t = tops; t != nullptr; t = t->next) {
-    if (GTK_IS_FILE_CHOOSER_DIALOG(t->data) && gtk_widget_get_mapped(GTK_WIDGET(t->data))) shown = true;
+    if (GTK_IS_FILE_CHOOSER_DIALOG(t->data) && gtk_widget_get_mapped(GTK_WIDGET(t->data))) shown = GTK_WINDOW(t->data);
   }
   g_list_free(tops);
   return shown;
 }
 
+// The text field of the file dialog that has the keyboard (the name field
+// of a save, the location field of an open), or null.
+GtkEntry* FocusedFileDialogEntry() {
+  GtkWindow* dialog = ShownFileDialog();
+  GtkWidget* focus = dialog != nullptr ? gtk_window_get_focus(dialog) : nullptr;
+  return focus != nullptr && GTK_IS_ENTRY(focus) && gtk_widget_is_visible(focus) ? GTK_ENTRY(focus) : nullptr;
+}
+
+// Whether a box or dialog stands over the file dialog (an overwrite
+// question, a message of GTK's).
+bool QuestionOverFileDialog() {
+  GtkWindow* file_dialog = ShownFileDialog();
+  bool shown = false;
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* t = tops; t != nullptr; t = t->next) {
+    if (GTK_IS_DIALOG(t->data) && GTK_WINDOW(t->data) != file_dialog && gtk_widget_get_mapped(GTK_WIDGET(t->data)))
+      shown = true;
+  }
+  g_list_free(tops);
+  return shown;
+}
+
+}  // namespace
+
+bool FileDialogShown() { return ShownFileDialog() != nullptr; }
+
 void User::WaitForFileDialog() {
-  WaitFor([] { return FileDialogShown(); }, "the file dialog");
+  // A user types once the dialog is on the screen with a field that takes
+  // the keys. The dialog is modal: GTK hands it the keys that reach any
+  // window of the program, whichever of them the X server sends them to.
+  WaitFor([] {
+    GtkWindow* dialog = ShownFileDialog();
+    GdkWindow* window = dialog != nullptr ? gtk_widget_get_window(GTK_WIDGET(dialog)) : nullptr;
+    return window != nullptr && gdk_window_is_viewable(window) && gtk_window_get_focus(dialog) != nullptr;
+  }, "the file dialog ready for keys");
   Settle();
+}
+
+void User::EnterFileName(const std::string& name) {
+  // An open dialog shows its location field on Ctrl+L; the key hides the
+  // field again when it already has the keyboard, so it is pressed only
+  // when no field has it.
+  if (!OnUi([] { return FocusedFileDialogEntry() != nullptr; })) {
+    Key("ctrl+l");
+    WaitFor([] { return FocusedFileDialogEntry() != nullptr; }, "the file dialog's location field");
+  }
+  Key("ctrl+a");
+  Type(name);
+  // Return only once the field shows the whole name, as a user reads it
+  // before pressing the key.
+  WaitFor([&name] {
+    GtkEntry* entry = FocusedFileDialogEntry();
+    return entry != nullptr && gtk_entry_get_text(entry) == name;
+  }, "the name " + name + " in the file dialog's field");
+  // GTK's file dialog can let a Return pass unanswered when it comes soon
+  // after the first characters in an empty field (the folder is still being
+  // read for the field's completion): a user who sees the dialog stay, with
+  // the name and no question over it, presses Return again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Key("Return");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+      if (OnUi([] { return ShownFileDialog() == nullptr || QuestionOverFileDialog(); })) return;
+      Pause(20);
+    }
+    if (!OnUi([&name] {
+          GtkEntry* entry = FocusedFileDialogEntry();
+          return entry != nullptr && gtk_entry_get_text(entry) == name;
+        }))
+      break;
+  }
+  ADD_FAILURE() << "the file dialog did not take the name " << name;
 }
 
 wxWindow* User::FindNamed(const std::string& name) {

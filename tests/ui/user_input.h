@@ -91,6 +91,10 @@ class User {
   std::vector<MenuItemState> PopupItems();
   // Waits until GTK's file dialog is on the screen and ready for keys.
   void WaitForFileDialog();
+  // Types a file name into the file dialog on the screen (its name field,
+  // or the location field Ctrl+L shows) in place of what stands there, and
+  // takes it with Return once the field shows it.
+  void EnterFileName(const std::string& name);
   // Clicks a control of the window named with SetName, searched among all
   // top-level windows (dialogs included).
   void ClickNamed(const std::string& name);
