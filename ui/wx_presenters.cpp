@@ -4,6 +4,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include "ui/dialog_fit.h"
 #include "ui/modal_focus.h"
 #include "ui_logic/window_text.h"
 
@@ -50,6 +51,7 @@ std::optional<std::string> WxFileDialogPresenter::Show(const platform::FileDialo
                                ? wxString()
                                : PathToWxFileName(request.initial_name);
   wxFileDialog dialog(parent, title, PathToWxFileName(request.initial_dir), initial, wxString::FromUTF8(request.filter), style);
+  FitDialogToScreen(&dialog, parent);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   const std::string path = PathFromWxFileName(dialog.GetPath());
   return request.save ? WithDefaultExtension(path, request.default_ext) : path;

@@ -10,7 +10,10 @@
 
 #include <wx/display.h>
 #include <wx/statusbr.h>
+#include <wx/toolbar.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "tests/ui/ui_test_support.h"
@@ -18,6 +21,7 @@
 #include "ui/main_frame.h"
 #include "ui/zelmorix_doc.h"
 #include "ui/zelmorix_view.h"
+#include "ui_logic/command_ids.h"
 
 namespace {
 
@@ -119,6 +123,100 @@ TEST(ScreenFitInput, TheStatusPanesShowTheirWholeTextsInALargeFont) {
       EXPECT_FALSE(text.empty());
       EXPECT_FALSE(cut) << "drawn cut short";
       EXPECT_GE(width, needed) << "the pane's width against the text's";
+    }
+  });
+}
+
+// GTK's file dialog on the screen: its window, and its accept button
+// (Open, Save) in screen coordinates; empty rectangles while none is shown.
+struct FileDialogPlace {
+  wxRect window;
+  wxRect accept;
+  wxSize least;  // the least size GTK gives the dialog's contents
+};
+
+FileDialogPlace ShownFileDialogPlace() {
+  FileDialogPlace place;
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* t = tops; t != nullptr; t = t->next) {
+    GtkWidget* dialog = GTK_WIDGET(t->data);
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(dialog) || !gtk_widget_get_mapped(dialog)) continue;
+    GdkWindow* window = gtk_widget_get_window(dialog);
+    if (window == nullptr || !GDK_IS_X11_WINDOW(window)) continue;
+    place.window = [&] {
+      Display* display = GDK_WINDOW_XDISPLAY(window);
+      const Window xid = gdk_x11_window_get_xid(window);
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(display, xid, &attributes) == 0) return wxRect();
+      int x = 0, y = 0;
+      Window child = 0;
+      XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+      return wxRect(x, y, attributes.width, attributes.height);
+    }();
+    GtkRequisition least{};
+    gtk_widget_get_preferred_size(dialog, &least, nullptr);
+    place.least = wxSize(least.width, least.height);
+    GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    if (accept != nullptr && gtk_widget_get_mapped(accept)) {
+      GtkAllocation a{};
+      gtk_widget_get_allocation(accept, &a);
+      int x = 0, y = 0;
+      gtk_widget_translate_coordinates(accept, dialog, 0, 0, &x, &y);
+      place.accept = wxRect(place.window.x + x, place.window.y + y, a.width, a.height);
+    }
+  }
+  g_list_free(tops);
+  return place;
+}
+
+// Open, Save As and the text export each bring up GTK's file dialog, which
+// sizes itself from its font and would reach past a small screen: each one
+// lies within the screen, with its Open or Save button on it. Where even the
+// least size of its contents is larger than the screen (800 pixels wide with
+// a 16-point font), it has that size, its top left corner on the screen and
+// at least part of its button.
+TEST(ScreenFitInput, EachFileDialogLiesWithinTheScreenWithItsButton) {
+  ui_test::SessionFixture f;
+  ASSERT_TRUE(f.Start(ui_test::WriteDatabase(f.dir.file("small.qcf"), ui_test::SmallDatabase())));
+  f.UseRealDialogs();
+  MainFrame* frame = f.frame();
+  RunAsUser([&](User& u) {
+    const wxRect screen = u.OnUi([frame] {
+      const int index = wxDisplay::GetFromWindow(frame);
+      return wxDisplay(static_cast<unsigned>(index == wxNOT_FOUND ? 0 : index)).GetGeometry();
+    });
+    wxToolBar* bar = u.OnUi([frame] { return frame->GetToolBar(); });
+    struct Road {
+      const char* what;
+      std::function<void()> open;
+    };
+    const Road roads[] = {
+        {"Open", [&] { u.Key("ctrl+o"); }},
+        {"Save As", [&] { u.ChooseMenu(frame, "File", "Save As..."); }},
+        {"the text export", [&] { u.ClickTool(bar, ID_CONVERT_TO_TEXT); }},
+    };
+    for (const Road& road : roads) {
+      SCOPED_TRACE(road.what);
+      road.open();
+      u.WaitForFileDialog();
+      // GTK sizes the dialog and the window manager frames it in their own
+      // time: the test waits for a place within the screen, then reads it
+      // once more.
+      const auto fits = [&screen](const FileDialogPlace& p) {
+        if (p.least.x <= screen.width && p.least.y <= screen.height)
+          return Within(p.window, screen) && Within(p.accept, screen);
+        const wxSize most(std::max(screen.width, p.least.x), std::max(screen.height, p.least.y));
+        return screen.Contains(p.window.GetTopLeft()) && p.window.width <= most.x && p.window.height <= most.y &&
+               p.accept.Intersects(screen);
+      };
+      u.WaitFor([&] { return fits(ShownFileDialogPlace()); }, "the file dialog within the screen", 5000);
+      u.Settle();
+      const FileDialogPlace place = u.OnUi([] { return ShownFileDialogPlace(); });
+      EXPECT_TRUE(fits(place)) << "dialog " << Text(place.window) << ", its button " << Text(place.accept)
+                               << ", its least size " << place.least.x << "x" << place.least.y << ", screen "
+                               << Text(screen);
+      u.Key("Escape");
+      u.WaitFor([&] { return !u.OnUi([] { return ui_test::FileDialogShown(); }); }, "the file dialog closed");
     }
   });
 }
