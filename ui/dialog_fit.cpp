@@ -1,6 +1,9 @@
 #include "ui/dialog_fit.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include <wx/display.h>
 #include <wx/window.h>
@@ -10,8 +13,9 @@
 namespace {
 
 struct Fit {
-  GdkRectangle area;     // the work area of the owner's screen
-  bool placing = true;   // until the dialog has lain within the area once
+  GdkRectangle area;      // the work area of the owner's screen
+  bool placing = true;    // until the dialog has lain within the area once
+  guint pending = 0;      // the idle call that fits the dialog, if one waits
 };
 
 // The place for an extent of size at start within [lo, lo + room): as it is
@@ -19,43 +23,62 @@ struct Fit {
 // extent is larger than the room.
 int Within(int start, int size, int lo, int room) { return std::max(lo, std::min(start, lo + room - size)); }
 
-// Each time the dialog's window gets a size or a place. GTK's file dialog
-// sets its own size when it maps and again when its contents change, so once
-// is not enough: a size beyond the work area (less the window manager's
-// frame) is cut to it, no smaller than the least size of the dialog's
-// contents, and until the dialog has lain within the area once it is also
-// moved there, as GTK placed it for its larger size. After that its place
-// is the user's.
-gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
-  Fit* fit = static_cast<Fit*>(data);
-  GtkWindow* window = GTK_WINDOW(widget);
+void FitNow(GtkWindow* window, Fit* fit) {
+  GtkWidget* widget = GTK_WIDGET(window);
   const GdkRectangle& area = fit->area;
-  // The frame's extra width and height, none without a window manager.
+  // The dialog's own size, without what GTK draws around it on Wayland (its
+  // shadow), and the window manager's frame's extra width and height.
+  int width = 0, height = 0;
+  gtk_window_get_size(window, &width, &height);
   int frame_width = 0, frame_height = 0;
-  if (GdkWindow* gdk_window = gtk_widget_get_window(widget)) {
+#ifdef GDK_WINDOWING_X11
+  GdkWindow* gdk_window = gtk_widget_get_window(widget);
+  if (gdk_window != nullptr && GDK_IS_X11_WINDOW(gdk_window)) {
     GdkRectangle frame{};
     gdk_window_get_frame_extents(gdk_window, &frame);
-    frame_width = std::max(0, frame.width - event->width);
-    frame_height = std::max(0, frame.height - event->height);
+    frame_width = std::max(0, frame.width - width);
+    frame_height = std::max(0, frame.height - height);
   }
+#endif
   GtkRequisition least{};
   gtk_widget_get_preferred_size(widget, &least, nullptr);
-  const int width = std::max(least.width, std::min(event->width, area.width - frame_width));
-  const int height = std::max(least.height, std::min(event->height, area.height - frame_height));
-  const bool cut = width != event->width || height != event->height;
+  const int fit_width = std::max(least.width, std::min(width, area.width - frame_width));
+  const int fit_height = std::max(least.height, std::min(height, area.height - frame_height));
+  const bool cut = fit_width != width || fit_height != height;
   if (cut) {
-    gtk_window_resize(window, width, height);
+    gtk_window_resize(window, fit_width, fit_height);
     fit->placing = true;
   }
-  if (!fit->placing) return FALSE;
+  if (!fit->placing) return;
   int x = 0, y = 0;
   gtk_window_get_position(window, &x, &y);
-  const int place_x = Within(x, width + frame_width, area.x, area.width);
-  const int place_y = Within(y, height + frame_height, area.y, area.height);
+  const int place_x = Within(x, fit_width + frame_width, area.x, area.width);
+  const int place_y = Within(y, fit_height + frame_height, area.y, area.height);
   if (place_x != x || place_y != y) {
     gtk_window_move(window, place_x, place_y);
   } else if (!cut) {
     fit->placing = false;
+  }
+}
+
+// Each time the dialog's window gets a size or a place. GTK's file dialog
+// sets its own size when it maps and again when its contents change, so once
+// is not enough, and the fit waits until GTK's own handlers of the change
+// have run: a size beyond the work area (less the window manager's frame) is
+// cut to it, no smaller than the least size of the dialog's contents, and
+// until the dialog has lain within the area once it is also moved there, as
+// GTK placed it for its larger size. After that its place is the user's.
+gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
+  Fit* fit = static_cast<Fit*>(data);
+  if (fit->pending == 0) {
+    fit->pending = g_idle_add([](gpointer window) -> gboolean {
+      Fit* f = static_cast<Fit*>(g_object_get_data(G_OBJECT(window), "kvx-fit"));
+      if (f != nullptr) {
+        f->pending = 0;
+        FitNow(GTK_WINDOW(window), f);
+      }
+      return G_SOURCE_REMOVE;
+    }, widget);
   }
   return FALSE;
 }
@@ -69,7 +92,12 @@ void FitDialogToScreen(wxWindow* dialog, const wxWindow* owner) {
   if (display == wxNOT_FOUND) display = 0;
   const wxRect client = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
   auto* fit = new Fit{{client.GetX(), client.GetY(), client.GetWidth(), client.GetHeight()}};
+  // The window owns the fit; a waiting idle call goes with it.
+  g_object_set_data_full(G_OBJECT(widget), "kvx-fit", fit, [](gpointer data) {
+    Fit* f = static_cast<Fit*>(data);
+    if (f->pending != 0) g_source_remove(f->pending);
+    delete f;
+  });
   // Before wx's and GTK's own handlers, which may end the signal's emission.
-  g_signal_connect_data(widget, "configure-event", G_CALLBACK(OnConfigure), fit,
-                        [](gpointer data, GClosure*) { delete static_cast<Fit*>(data); }, GConnectFlags(0));
+  g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigure), fit);
 }
