@@ -15,8 +15,26 @@ namespace {
 struct Fit {
   GdkRectangle area;      // the work area of the owner's screen
   bool placing = true;    // until the dialog has lain within the area once
-  guint pending = 0;      // the idle call that fits the dialog, if one waits
+  guint pending = 0;      // the call that fits the dialog, if one waits
+  int rechecks = 20;      // how many more times a cut is looked at again
 };
+
+void FitNow(GtkWindow* window, Fit* fit);
+
+// Fits the dialog after delay_ms (0: once the events queued now have been
+// handled), unless a fit already waits.
+void FitLater(GtkWindow* window, Fit* fit, guint delay_ms) {
+  if (fit->pending != 0) return;
+  const GSourceFunc run = [](gpointer w) -> gboolean {
+    Fit* f = static_cast<Fit*>(g_object_get_data(G_OBJECT(w), "kvx-fit"));
+    if (f != nullptr) {
+      f->pending = 0;
+      FitNow(GTK_WINDOW(w), f);
+    }
+    return G_SOURCE_REMOVE;
+  };
+  fit->pending = delay_ms == 0 ? g_idle_add(run, window) : g_timeout_add(delay_ms, run, window);
+}
 
 // The place for an extent of size at start within [lo, lo + room): as it is
 // where it fits, else moved in, its start side kept on the screen where the
@@ -48,6 +66,12 @@ void FitNow(GtkWindow* window, Fit* fit) {
   if (cut) {
     gtk_window_resize(window, fit_width, fit_height);
     fit->placing = true;
+    // On Wayland a size asked for before the compositor has shown the
+    // window is lost: the cut is looked at again until it has taken.
+    if (fit->rechecks > 0) {
+      --fit->rechecks;
+      FitLater(window, fit, 100);
+    }
   }
   if (!fit->placing) return;
   int x = 0, y = 0;
@@ -69,17 +93,7 @@ void FitNow(GtkWindow* window, Fit* fit) {
 // until the dialog has lain within the area once it is also moved there, as
 // GTK placed it for its larger size. After that its place is the user's.
 gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
-  Fit* fit = static_cast<Fit*>(data);
-  if (fit->pending == 0) {
-    fit->pending = g_idle_add([](gpointer window) -> gboolean {
-      Fit* f = static_cast<Fit*>(g_object_get_data(G_OBJECT(window), "kvx-fit"));
-      if (f != nullptr) {
-        f->pending = 0;
-        FitNow(GTK_WINDOW(window), f);
-      }
-      return G_SOURCE_REMOVE;
-    }, widget);
-  }
+  FitLater(GTK_WINDOW(widget), static_cast<Fit*>(data), 0);
   return FALSE;
 }
 
@@ -91,7 +105,19 @@ void FitDialogToScreen(wxWindow* dialog, const wxWindow* owner) {
   int display = owner != nullptr ? wxDisplay::GetFromWindow(owner) : wxNOT_FOUND;
   if (display == wxNOT_FOUND) display = 0;
   const wxRect client = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
-  auto* fit = new Fit{{client.GetX(), client.GetY(), client.GetWidth(), client.GetHeight()}};
+  wxRect area = client;
+#ifdef GDK_WINDOWING_X11
+  const bool x11 = GDK_IS_X11_DISPLAY(gtk_widget_get_display(widget));
+#else
+  const bool x11 = false;
+#endif
+  // A Wayland compositor places the dialog itself, over its owner: no larger
+  // than the owner, which lies within the screen, it stays on the screen.
+  if (!x11 && owner != nullptr) {
+    const wxSize size = owner->GetSize();
+    area.SetSize(wxSize(std::min(area.GetWidth(), size.GetWidth()), std::min(area.GetHeight(), size.GetHeight())));
+  }
+  auto* fit = new Fit{{area.GetX(), area.GetY(), area.GetWidth(), area.GetHeight()}};
   // The window owns the fit; a waiting idle call goes with it.
   g_object_set_data_full(G_OBJECT(widget), "kvx-fit", fit, [](gpointer data) {
     Fit* f = static_cast<Fit*>(data);
