@@ -20,7 +20,8 @@
 # maximized window draws them when it draws its whole bar anew (as wide, the
 # same pixels).
 # Skips (77) only where weston cannot start.
-# Usage: wayland_dropdown_test.sh KVX7300EDIT MAKE_SAMPLE_DB PROGRAM_SATELLITES [status_panes INK_COLUMNS]
+# With "file_dialog", GTK's file dialog instead: cut to lie on the output.
+# Usage: wayland_dropdown_test.sh KVX7300EDIT MAKE_SAMPLE_DB PROGRAM_SATELLITES [status_panes INK_COLUMNS | file_dialog]
 # (under xvfb-run).
 set -euo pipefail
 EDITOR=$1
@@ -343,6 +344,35 @@ if [ "$MODE" = status_panes ]; then
   wait_for "OVR left of the count after an edit" ovr_shown
   same_as_maximized "OVR and the count pane after an edit"
   echo "the status panes' texts were drawn whole"
+  exit 0
+fi
+
+if [ "$MODE" = file_dialog ]; then
+  # GTK's file dialog comes up larger than weston's output (1203x902 in
+  # GTK's default font); the program cuts it, and weston places it over the
+  # main window: all of its window lies on the output, its Open button too.
+  click_in "Orvel Edit" 335 165
+  sleep 0.3
+  xdotool key ctrl+o
+  wait_for "the file dialog" has_view "Open"
+  dialog_within_output() {
+    local x y gx gy gw gh
+    read -r x y < <(view_corner "Open") || return 1
+    read -r gx gy gw gh < <(window_geometry "Open") || return 1
+    [ -n "$gh" ] && [ $((x + gx)) -ge 0 ] && [ $((y + gy)) -ge 0 ] &&
+      [ $((x + gx + gw)) -le $OUT_W ] && [ $((y + gy + gh)) -le $OUT_H ]
+  }
+  for _ in $(seq 50); do
+    dialog_within_output && break
+    sleep 0.1
+  done
+  if ! dialog_within_output; then
+    read -r x y < <(view_corner "Open")
+    fail "the file dialog reaches past the ${OUT_W}x${OUT_H} output: its surface at $x,$y, its window $(window_geometry "Open")"
+  fi
+  xdotool key Escape
+  wait_for "the file dialog closed" bash -c "! WAYLAND_DISPLAY=$SOCKET timeout 5 weston-debug scene-graph 2>/dev/null | grep -q -- 'Open'"
+  echo "the file dialog lay within the output"
   exit 0
 fi
 
