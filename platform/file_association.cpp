@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -54,17 +55,44 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The file a program name runs, searched in PATH as execvp searches it; a
+// name with a slash is taken as it is. Empty when there is none.
+std::string FindProgram(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path != nullptr && path[0] != '\0' ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string dir = dirs.substr(start, end - start);
+    const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
 // Starts a program detached (double fork), so that it is never waited for
-// and leaves no zombie; a missing program is simply not run.
+// and leaves no zombie; a missing program is simply not run. Everything the
+// children need is made before the first fork: in a program with threads a
+// child of fork may only make calls that are safe there (no allocation, no
+// search of PATH), or it can hang for good on a lock another thread held.
 void RunDetached(const std::vector<std::string>& argv) {
+  if (argv.empty()) return;
+  const std::string program = FindProgram(argv[0]);
+  if (program.empty()) return;
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   const pid_t child = ::fork();
   if (child < 0) return;
   if (child == 0) {
     if (::fork() == 0) {
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      ::execvp(args[0], args.data());
+      ::execv(program.c_str(), args.data());
+      ::_exit(127);
     }
     ::_exit(0);
   }

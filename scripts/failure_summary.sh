@@ -14,12 +14,12 @@ while IFS=: read -r _ name; do
   [ -n "$name" ] || continue
   echo "--- $name"
   # The test's own output, from its header in the log to its end mark.
-  awk -v name="$name" '
+  output=$(awk -v name="$name" '
     $0 ~ "^[0-9]+/[0-9]+ Test: " && $3 == name { inside = 1; next }
     inside && /^<end of output>/ { exit }
     inside { print }
-  ' "$log" |
-    grep -v -e 'dconf-WARNING' -e '^$' |
-    grep -E -B3 -A6 'Failure|FAILED|timed out|Timeout|ERROR: |runtime error|Sanitizer|Assertion|Segmentation|Aborted|^not ok|^FAIL' |
-    head -n 80
+  ' "$log" | grep -v -e 'dconf-WARNING' -e '^$')
+  lines=$(grep -E -B3 -A6 'Failure|FAILED|timed out|Timeout|ERROR: |runtime error|Sanitizer|Assertion|Segmentation|Aborted|^not ok|^FAIL' <<<"$output" | head -n 80)
+  # A test that ran out of time says nothing of it: its last lines then.
+  if [ -n "$lines" ]; then echo "$lines"; else echo "(no failure line; its last lines)"; tail -n 15 <<<"$output"; fi
 done <"$failed"

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_association.h"
@@ -126,6 +135,100 @@ TEST(FileAssociation, WritesOnlyWhatDiffersAndIgnoresFailures) {
   fixture::write_file(dir.file("plain-file"), {1});
   EXPECT_EQ(platform::WriteFileAssociation(dir.file("plain-file"), "/usr/bin/kvx7300edit", false), 0);
   EXPECT_EQ(platform::WriteFileAssociation("", "/usr/bin/kvx7300edit", false), 0);
+}
+
+// An allocation reached through a call path of its own for each value of
+// path (left and right turns by its bits): a memory checker that records
+// each allocation's call stack then records a new one each time, as it
+// does for the window's threads, under its own lock.
+__attribute__((noinline)) void AllocateAlongRight(unsigned path, int depth);
+__attribute__((noinline)) void AllocateAlongLeft(unsigned path, int depth) {
+  if (depth == 0) {
+    std::vector<std::string> v(8, std::string(64, 'x'));
+    return;
+  }
+  (path & 1) != 0 ? AllocateAlongRight(path >> 1, depth - 1) : AllocateAlongLeft(path >> 1, depth - 1);
+  asm volatile("" ::: "memory");  // no tail call: every turn keeps its frame
+}
+__attribute__((noinline)) void AllocateAlongRight(unsigned path, int depth) {
+  if (depth == 0) {
+    std::vector<std::string> v(8, std::string(64, 'y'));
+    return;
+  }
+  (path & 1) != 0 ? AllocateAlongRight(path >> 1, depth - 1) : AllocateAlongLeft(path >> 1, depth - 1);
+  asm volatile("" ::: "memory");
+}
+
+// The caches are refreshed by update-mime-database and
+// update-desktop-database, found in PATH and started detached, each with its
+// folder; a tool that is not there is not run. Each start comes from a
+// program whose other threads allocate all the while (as the window's do):
+// a child that allocated between fork and exec could hang for good on a lock
+// such a thread held at the fork, and its tool would never run.
+TEST(FileAssociation, TheCacheToolsRunInTheBackgroundWithTheirFoldersWhileThreadsAllocate) {
+  ui_test::ScratchDir dir;
+  const std::string bin = dir.file("bin"), log = dir.file("tools.log");
+  ASSERT_EQ(::mkdir(bin.c_str(), 0755), 0);
+  for (const char* tool : {"update-mime-database", "update-desktop-database"}) {
+    const std::string path = bin + "/" + tool;
+    std::ofstream(path) << "#!/bin/sh\necho \"${0##*/} $1\" >>'" << log << "'\n";
+    ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+  }
+  constexpr int kRounds = 40;
+  // The starts run in a process of their own, in a process group of its own,
+  // so that a child that hangs is ended with the group whatever happens.
+  const pid_t helper = ::fork();
+  ASSERT_GE(helper, 0);
+  if (helper == 0) {
+    ::setpgid(0, 0);
+    ::setenv("PATH", bin.c_str(), 1);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> busy;
+    for (int t = 0; t < 4; ++t) {
+      busy.emplace_back([&stop, t] {
+        for (unsigned path = static_cast<unsigned>(t) << 20; !stop.load(); ++path) AllocateAlongLeft(path, 22);
+      });
+    }
+    for (int round = 0; round < kRounds; ++round)
+      platform::WriteFileAssociation(dir.file("data" + std::to_string(round)), "/usr/bin/kvx7300edit", true);
+    stop = true;
+    for (std::thread& t : busy) t.join();
+    // A data folder without the tools in PATH: nothing to run.
+    ::setenv("PATH", dir.file("none").c_str(), 1);
+    platform::WriteFileAssociation(dir.file("data-without-tools"), "/usr/bin/kvx7300edit", true);
+    ::_exit(0);
+  }
+  ::setpgid(helper, helper);
+  int status = 0;
+  EXPECT_EQ(::waitpid(helper, &status, 0), helper);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  // The tools run in the background: their lines, once all have come (a
+  // bound only against hanging).
+  auto lines = [&log] {
+    std::set<std::string> seen;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) seen.insert(line);
+    return seen;
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (lines().size() < 2 * kRounds && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ::kill(-helper, SIGKILL);
+  std::set<std::string> expected;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string data = dir.file("data" + std::to_string(round));
+    expected.insert("update-mime-database " + data + "/mime");
+    expected.insert("update-desktop-database " + data + "/applications");
+  }
+  const std::set<std::string> ran = lines();
+  std::vector<std::string> missing, unexpected;
+  for (const std::string& e : expected)
+    if (ran.count(e) == 0) missing.push_back(e);
+  for (const std::string& r : ran)
+    if (expected.count(r) == 0) unexpected.push_back(r);
+  EXPECT_TRUE(missing.empty()) << missing.size() << " of " << expected.size() << " starts never ran, the first: "
+                               << (missing.empty() ? "" : missing.front());
+  EXPECT_EQ(unexpected, std::vector<std::string>{});
 }
 
 }  // namespace
