@@ -16,19 +16,17 @@ std::string WhereToName(int port) {
 
 std::string PortFailureText(const PortFailure& f) {
   if (f.device.empty()) return {};
-  std::string reason;
+  const std::string reason = f.error == ENOTTY ? "not a terminal" : std::strerror(f.error);
   std::string remedy;
   switch (f.error) {
     case ENOENT:
     case ENODEV:
     case ENXIO:
-      reason = std::strerror(f.error);
       remedy = "Plug the adapter in, or give COM" + std::to_string(f.port) + " its device in " + WhereToName(f.port) +
                ".";
       break;
     case EACCES:
     case EPERM:
-      reason = std::strerror(f.error);
       // The group that owns a serial device is the one whose members may
       // open it; root owning it says nothing useful.
       if (!f.group.empty() && f.group != "root")
@@ -39,17 +37,14 @@ std::string PortFailureText(const PortFailure& f) {
                  "dialout), then log out and log in again.";
       break;
     case EBUSY:
-      reason = std::strerror(f.error);
       remedy = "Another program holds the port; end it or let it close the port, then try again.";
       break;
     case ENOTTY:
     case EISDIR:
-      reason = f.error == ENOTTY ? "not a terminal" : std::strerror(f.error);
       remedy = "This is no serial port; give COM" + std::to_string(f.port) + " the serial port's device in " +
                WhereToName(f.port) + ".";
       break;
     default:
-      reason = std::strerror(f.error);
       break;
   }
   std::string text = f.device + ": " + reason;

@@ -38,7 +38,11 @@ bool OpenComPort() {
   if (g_commPort.Open(device, g_config.baud)) return true;
   g_portFailure.error = errno;
   g_portFailure.device = device;
-  g_portFailure.group = platform::DeviceGroupName(device);
+  // The device's group names the remedy for a refused open only (its lookup
+  // may ask the system's user directory).
+  g_portFailure.group = g_portFailure.error == EACCES || g_portFailure.error == EPERM
+                            ? platform::DeviceGroupName(device)
+                            : std::string();
   return false;
 }
 

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The key under which the dialog's window holds its fit.
+constexpr const char* kFitKey = "kvx-fit";
+
 struct Fit {
   GdkRectangle area;      // the work area of the owner's screen
   bool placing = true;    // until the dialog has lain within the area once
@@ -26,7 +29,7 @@ void FitNow(GtkWindow* window, Fit* fit);
 void FitLater(GtkWindow* window, Fit* fit, guint delay_ms) {
   if (fit->pending != 0) return;
   const GSourceFunc run = [](gpointer w) -> gboolean {
-    Fit* f = static_cast<Fit*>(g_object_get_data(G_OBJECT(w), "kvx-fit"));
+    Fit* f = static_cast<Fit*>(g_object_get_data(G_OBJECT(w), kFitKey));
     if (f != nullptr) {
       f->pending = 0;
       FitNow(GTK_WINDOW(w), f);
@@ -92,8 +95,9 @@ void FitNow(GtkWindow* window, Fit* fit) {
 // cut to it, no smaller than the least size of the dialog's contents, and
 // until the dialog has lain within the area once it is also moved there, as
 // GTK placed it for its larger size. After that its place is the user's.
-gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
-  FitLater(GTK_WINDOW(widget), static_cast<Fit*>(data), 0);
+gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure*, gpointer) {
+  if (auto* fit = static_cast<Fit*>(g_object_get_data(G_OBJECT(widget), kFitKey)))
+    FitLater(GTK_WINDOW(widget), fit, 0);
   return FALSE;
 }
 
@@ -104,8 +108,7 @@ void FitDialogToScreen(wxWindow* dialog, const wxWindow* owner) {
   if (widget == nullptr || !GTK_IS_WINDOW(widget)) return;
   int display = owner != nullptr ? wxDisplay::GetFromWindow(owner) : wxNOT_FOUND;
   if (display == wxNOT_FOUND) display = 0;
-  const wxRect client = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
-  wxRect area = client;
+  wxRect area = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
 #ifdef GDK_WINDOWING_X11
   const bool x11 = GDK_IS_X11_DISPLAY(gtk_widget_get_display(widget));
 #else
@@ -117,13 +120,16 @@ void FitDialogToScreen(wxWindow* dialog, const wxWindow* owner) {
     const wxSize size = owner->GetSize();
     area.SetSize(wxSize(std::min(area.GetWidth(), size.GetWidth()), std::min(area.GetHeight(), size.GetHeight())));
   }
+  const bool replaced = g_object_get_data(G_OBJECT(widget), kFitKey) != nullptr;
   auto* fit = new Fit{{area.GetX(), area.GetY(), area.GetWidth(), area.GetHeight()}};
   // The window owns the fit; a waiting idle call goes with it.
-  g_object_set_data_full(G_OBJECT(widget), "kvx-fit", fit, [](gpointer data) {
+  g_object_set_data_full(G_OBJECT(widget), kFitKey, fit, [](gpointer data) {
     Fit* f = static_cast<Fit*>(data);
     if (f->pending != 0) g_source_remove(f->pending);
     delete f;
   });
-  // Before wx's and GTK's own handlers, which may end the signal's emission.
-  g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigure), fit);
+  // Before wx's and GTK's own handlers, which may end the signal's emission;
+  // once per dialog (a second call only renews the fit).
+  if (replaced) return;
+  g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigure), nullptr);
 }

@@ -45,7 +45,6 @@ void TabOrder(const std::vector<wxWindow*>& controls) {
   for (std::size_t i = 1; i < controls.size(); ++i) controls[i]->MoveAfterInTabOrder(controls[i - 1]);
 }
 
-wxWindow* Box(wxSizer* sizer) { return static_cast<wxStaticBoxSizer*>(sizer)->GetStaticBox(); }
 
 }  // namespace
 
@@ -145,7 +144,7 @@ CDialogTrEdit_2::CDialogTrEdit_2(wxWindow* parent, TrEdit2Model& model)
   }, wxID_OK);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SetForm(model_.RestoredForm()); }, ID_RESTORE);
   TabOrder({satellite_, frequency_, fields_.symbol_rate, fields_.nid, fields_.tsid, fields_.onid,
-            Box(fields_.polarisation_box), Box(fields_.fec_box), FindWindow(wxID_OK), FindWindow(wxID_CANCEL),
+            fields_.polarisation_box->GetStaticBox(), fields_.fec_box->GetStaticBox(), FindWindow(wxID_OK), FindWindow(wxID_CANCEL),
             restore_});
   // The satellite is shown only: the frequency is the first field.
   FocusOnOpen(this, frequency_);
@@ -207,7 +206,7 @@ CDialogTrEdit_1::CDialogTrEdit_1(wxWindow* parent, TrEdit1Model& model)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (model_.Ok(form())) EndModal(wxID_OK);
   }, wxID_OK);
-  TabOrder({satellite_, frequency_, fields_.symbol_rate, Box(fields_.polarisation_box), Box(fields_.fec_box),
+  TabOrder({satellite_, frequency_, fields_.symbol_rate, fields_.polarisation_box->GetStaticBox(), fields_.fec_box->GetStaticBox(),
             fields_.tsid, fields_.nid, fields_.onid, FindWindow(wxID_OK), FindWindow(wxID_CANCEL)});
   FocusOnOpen(this, satellite_);
   satellite_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {

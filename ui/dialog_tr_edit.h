@@ -9,7 +9,7 @@
 class ItemCombo;
 class wxButton;
 class wxRadioButton;
-class wxSizer;
+class wxStaticBoxSizer;
 class wxTextCtrl;
 
 // The controls both transponder edit dialogs share: the three ids, the symbol
@@ -24,8 +24,8 @@ class TrEditControls {
   wxTextCtrl* tsid;
   wxTextCtrl* nid;
   wxTextCtrl* onid;
-  wxSizer* polarisation_box;
-  wxSizer* fec_box;
+  wxStaticBoxSizer* polarisation_box;
+  wxStaticBoxSizer* fec_box;
 
   void Show(const TrEditForm& form);
   void Read(TrEditForm& form) const;
