@@ -3,7 +3,6 @@
 // the codes, boxes and wire bytes at their ends.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>

@@ -193,8 +193,10 @@ TEST(FileAssociation, TheCacheToolsRunInTheBackgroundWithTheirFoldersWhileThread
       platform::WriteFileAssociation(dir.file("data" + std::to_string(round)), "/usr/bin/kvx7300edit", true);
     stop = true;
     for (std::thread& t : busy) t.join();
-    // A data folder without the tools in PATH: nothing to run.
+    // A PATH without the tools, from within their folder: nothing runs (a
+    // search that also took the current folder would log this folder).
     ::setenv("PATH", dir.file("none").c_str(), 1);
+    if (::chdir(bin.c_str()) != 0) ::_exit(3);
     platform::WriteFileAssociation(dir.file("data-without-tools"), "/usr/bin/kvx7300edit", true);
     ::_exit(0);
   }

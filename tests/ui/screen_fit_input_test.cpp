@@ -30,8 +30,7 @@ using ui_test::User;
 
 // The window's rectangle on the screen as the X server has it, with the
 // window manager's frame around it where one draws a frame.
-wxRect OnScreen(wxWindow* top) {
-  GdkWindow* window = gtk_widget_get_window(top->GetHandle());
+wxRect OnScreen(GdkWindow* window) {
   if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return {};
   Display* display = GDK_WINDOW_XDISPLAY(window);
   const Window xid = gdk_x11_window_get_xid(window);
@@ -58,6 +57,8 @@ wxRect OnScreen(wxWindow* top) {
   }
   return rect;
 }
+
+wxRect OnScreen(wxWindow* top) { return OnScreen(gtk_widget_get_window(top->GetHandle())); }
 
 bool Within(const wxRect& inner, const wxRect& outer) {
   return !inner.IsEmpty() && outer.Contains(inner.GetTopLeft()) && outer.Contains(inner.GetBottomRight());
@@ -137,35 +138,24 @@ struct FileDialogPlace {
 
 FileDialogPlace ShownFileDialogPlace() {
   FileDialogPlace place;
-  GList* tops = gtk_window_list_toplevels();
-  for (GList* t = tops; t != nullptr; t = t->next) {
-    GtkWidget* dialog = GTK_WIDGET(t->data);
-    if (!GTK_IS_FILE_CHOOSER_DIALOG(dialog) || !gtk_widget_get_mapped(dialog)) continue;
+  GtkWidget* dialog = GTK_WIDGET(ui_test::ShownFileDialog());
+  if (dialog == nullptr) return place;
+  place.window = OnScreen(gtk_widget_get_window(dialog));
+  GtkRequisition least{};
+  gtk_widget_get_preferred_size(dialog, &least, nullptr);
+  place.least = wxSize(least.width, least.height);
+  GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  if (accept != nullptr && gtk_widget_get_mapped(accept)) {
+    GtkAllocation a{};
+    gtk_widget_get_allocation(accept, &a);
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(accept, dialog, 0, 0, &x, &y);
+    // From the dialog's own corner: the window manager's frame lies around it.
     GdkWindow* window = gtk_widget_get_window(dialog);
-    if (window == nullptr || !GDK_IS_X11_WINDOW(window)) continue;
-    place.window = [&] {
-      Display* display = GDK_WINDOW_XDISPLAY(window);
-      const Window xid = gdk_x11_window_get_xid(window);
-      XWindowAttributes attributes{};
-      if (XGetWindowAttributes(display, xid, &attributes) == 0) return wxRect();
-      int x = 0, y = 0;
-      Window child = 0;
-      XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-      return wxRect(x, y, attributes.width, attributes.height);
-    }();
-    GtkRequisition least{};
-    gtk_widget_get_preferred_size(dialog, &least, nullptr);
-    place.least = wxSize(least.width, least.height);
-    GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-    if (accept != nullptr && gtk_widget_get_mapped(accept)) {
-      GtkAllocation a{};
-      gtk_widget_get_allocation(accept, &a);
-      int x = 0, y = 0;
-      gtk_widget_translate_coordinates(accept, dialog, 0, 0, &x, &y);
-      place.accept = wxRect(place.window.x + x, place.window.y + y, a.width, a.height);
-    }
+    int origin_x = 0, origin_y = 0;
+    gdk_window_get_origin(window, &origin_x, &origin_y);
+    place.accept = wxRect(origin_x + x, origin_y + y, a.width, a.height);
   }
-  g_list_free(tops);
   return place;
 }
 

@@ -11,10 +11,8 @@
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>

@@ -414,9 +414,6 @@ std::vector<User::MenuItemState> User::PopupItems() {
   });
 }
 
-namespace {
-
-// GTK's file dialog on the screen, or null; on the window's thread.
 GtkWindow* ShownFileDialog() {
   GtkWindow* shown = nullptr;
   GList* tops = gtk_window_list_toplevels();
@@ -427,12 +424,22 @@ GtkWindow* ShownFileDialog() {
   return shown;
 }
 
+namespace {
+
 // The text field of the file dialog that has the keyboard (the name field
 // of a save, the location field of an open), or null.
 GtkEntry* FocusedFileDialogEntry() {
   GtkWindow* dialog = ShownFileDialog();
   GtkWidget* focus = dialog != nullptr ? gtk_window_get_focus(dialog) : nullptr;
   return focus != nullptr && GTK_IS_ENTRY(focus) && gtk_widget_is_visible(focus) ? GTK_ENTRY(focus) : nullptr;
+}
+
+// Whether the file dialog shows the busy pointer, which GTK sets while it
+// looks at a name it was given (whether the folder and file exist).
+bool FileDialogBusy() {
+  GtkWindow* dialog = ShownFileDialog();
+  GdkWindow* window = dialog != nullptr ? gtk_widget_get_window(GTK_WIDGET(dialog)) : nullptr;
+  return window != nullptr && gdk_window_get_cursor(window) != nullptr;
 }
 
 // Whether a box or dialog stands over the file dialog (an overwrite
@@ -475,28 +482,26 @@ void User::EnterFileName(const std::string& name) {
   }
   Key("ctrl+a");
   Type(name);
-  // Return only once the field shows the whole name, as a user reads it
-  // before pressing the key.
-  WaitFor([&name] {
+  const auto shows_name = [&name] {
     GtkEntry* entry = FocusedFileDialogEntry();
     return entry != nullptr && gtk_entry_get_text(entry) == name;
-  }, "the name " + name + " in the file dialog's field");
+  };
+  // Return only once the field shows the whole name, as a user reads it
+  // before pressing the key.
+  WaitFor(shows_name, "the name " + name + " in the file dialog's field");
   // GTK's file dialog can let a Return pass unanswered when it comes soon
   // after the first characters in an empty field (the folder is still being
   // read for the field's completion): a user who sees the dialog stay, with
-  // the name and no question over it, presses Return again.
+  // the name, no question over it and no busy pointer (GTK's sign that it is
+  // still looking at the name), presses Return again.
+  const auto answered = [] { return ShownFileDialog() == nullptr || QuestionOverFileDialog(); };
   for (int attempt = 0; attempt < 3; ++attempt) {
     Key("Return");
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (std::chrono::steady_clock::now() < end) {
-      if (OnUi([] { return ShownFileDialog() == nullptr || QuestionOverFileDialog(); })) return;
-      Pause(20);
-    }
-    if (!OnUi([&name] {
-          GtkEntry* entry = FocusedFileDialogEntry();
-          return entry != nullptr && gtk_entry_get_text(entry) == name;
-        }))
-      break;
+    while (std::chrono::steady_clock::now() < end && !OnUi(answered)) Pause(20);
+    WaitFor([&] { return answered() || !FileDialogBusy(); }, "the file dialog done with the name");
+    if (OnUi(answered)) return;
+    if (!OnUi(shows_name)) break;
   }
   ADD_FAILURE() << "the file dialog did not take the name " << name;
 }

@@ -11,6 +11,7 @@
 #include <wx/gdicmn.h>
 #include <wx/thread.h>
 
+typedef struct _GtkWindow GtkWindow;
 class wxFrame;
 class wxListCtrl;
 class wxToolBar;
@@ -26,7 +27,9 @@ namespace ui_test {
 // thread runs the event loop, so menus, modal dialogs and the file dialog
 // open and close as they would in the program. What the user sees is read
 // on the user-interface thread through OnUi.
-// Whether GTK's file dialog is on the screen; on the window's thread.
+// GTK's file dialog on the screen, or null, and whether one is; on the
+// window's thread.
+GtkWindow* ShownFileDialog();
 bool FileDialogShown();
 
 class User {

@@ -141,6 +141,7 @@ list_shown_since() {  # list_shown_since MARK
   popup_count 1 || log_since "$1" | grep -q 'wl_subcompositor@[0-9]*\.get_subsurface'
 }
 has_view() { [ -n "$(view_corner "$1")" ]; }
+no_view() { ! has_view "$1"; }
 log_mark() { wc -l <"$WORK/app.log"; }
 log_since() { tail -n +"$(($1 + 1))" "$WORK/app.log"; }
 # The offset of a toplevel's window within its surface (GTK draws its shadow
@@ -371,7 +372,7 @@ if [ "$MODE" = file_dialog ]; then
     fail "the file dialog reaches past the ${OUT_W}x${OUT_H} output: its surface at $x,$y, its window $(window_geometry "Open")"
   fi
   xdotool key Escape
-  wait_for "the file dialog closed" bash -c "! WAYLAND_DISPLAY=$SOCKET timeout 5 weston-debug scene-graph 2>/dev/null | grep -q -- 'Open'"
+  wait_for "end of the file dialog after Escape" no_view "Open"
   echo "the file dialog lay within the output"
   exit 0
 fi
@@ -425,15 +426,13 @@ sleep 0.3
 xdotool click 1
 wait_for "Satellite list closed by the click" popup_count 0
 xdotool key Return
-for _ in $(seq 150); do [ -z "$(view_corner 'Edit program')" ] && break; sleep 0.1; done
-[ -z "$(view_corner 'Edit program')" ] || fail "Return did not end the channel dialog"
+wait_for "end of the channel dialog after Return" no_view 'Edit program'
 : >"$WORK/db.qcf"
 # The keyboard back to the main window, by a click on the tree's free space.
 click_in "Orvel Edit" 100 400
 sleep 0.3
 xdotool key ctrl+s
-for _ in $(seq 150); do [ -s "$WORK/db.qcf" ] && break; sleep 0.1; done
-[ -s "$WORK/db.qcf" ] || fail "Ctrl+S wrote nothing"
+wait_for "written file after Ctrl+S" test -s "$WORK/db.qcf"
 last=$("$PROGRAM_SATELLITES" --satellites "$WORK/db.qcf" | tail -n 1)
 before=$("$PROGRAM_SATELLITES" "$WORK/first.qcf" | sed -n 2p | cut -f2)
 chosen=$("$PROGRAM_SATELLITES" "$WORK/db.qcf" | sed -n 2p | cut -f2)
@@ -445,8 +444,7 @@ chosen=$("$PROGRAM_SATELLITES" "$WORK/db.qcf" | sed -n 2p | cut -f2)
 # the field or slide it onto the screen. (Weston itself leaves a popup where
 # the positioner puts it before any adjustment; kwin and mutter adjust it.)
 open_channel_dialog
-read -r _ _ _ dialog_h < <(grep -oE 'set_window_geometry\(-?[0-9]+, -?[0-9]+, [0-9]+, [0-9]+\)' "$WORK/app.log" | tail -n 1 |
-  tr -d 'a-z_(),')
+read -r _ _ _ dialog_h < <(window_geometry "Edit program")
 move_dialog_top_to "Edit program" $((OUT_H - dialog_h - 4))
 for _ in 1 2 3; do
   xdotool key Tab
@@ -462,8 +460,7 @@ read -r _ py1 _ py2 < <(popup_views)
 echo "the Satellite list at the foot of the screen: rows $py1..$py2 of $OUT_H"
 close_list
 xdotool key Escape
-for _ in $(seq 150); do [ -z "$(view_corner 'Edit program')" ] && break; sleep 0.1; done
-[ -z "$(view_corner 'Edit program')" ] || fail "Escape did not end the channel dialog"
+wait_for "end of the channel dialog after Escape" no_view 'Edit program'
 
 # The satellite dialog, from a right click on the second satellite in the
 # opened tree: its drop-downs (GTK's own) are grabbing popups as well. The
@@ -494,8 +491,7 @@ for anchor in "${!SAT_ANCHORS[@]}"; do
   close_list
 done
 xdotool key Escape
-for _ in $(seq 150); do [ -z "$(view_corner 'Satellite edit')" ] && break; sleep 0.1; done
-[ -z "$(view_corner 'Satellite edit')" ] || fail "Escape did not end the satellite dialog"
+wait_for "end of the satellite dialog after Escape" no_view 'Satellite edit'
 
 # The tree from the keyboard: the chosen satellite opened, a transponder of
 # it; the menu key shows the transponder menu, itself a grabbing popup, and
@@ -526,8 +522,7 @@ open_by_click "transponders" "Transponder Delete" "$transponders"
 close_list
 [ -n "$(view_corner 'Transponder Delete')" ] || fail "Escape on the transponder list closed its dialog"
 xdotool key Escape
-for _ in $(seq 150); do [ -z "$(view_corner 'Transponder Delete')" ] && break; sleep 0.1; done
-[ -z "$(view_corner 'Transponder Delete')" ] || fail "Escape did not end the transponder delete dialog"
+wait_for "end of the transponder delete dialog after Escape" no_view 'Transponder Delete'
 
 echo "every drop-down was a grabbing popup placed against its field"
 exit 0
