@@ -13,11 +13,11 @@
 
 #include "ui/main_frame.h"
 #include "ui/modal_focus.h"
+#include "ui/profile_file.h"
 #include "ui/wx_presenters.h"
 #include "ui/zelmorix_doc.h"
 
 class wxDocManager;
-class wxFileConfig;
 class wxFileHistory;
 
 // The recent-file list of four entries; on_change runs after every change.
@@ -61,18 +61,12 @@ class EditorSession {
   ZelmorixDoc* document() const { return doc_; }
   wxDocManager* manager() const { return manager_.get(); }
   wxFileHistory* history() const;
-  wxFileConfig* profile() const { return config_.get(); }
+  // The profile while the session runs.
+  ProfileFile* profile() const { return profile_.get(); }
 
  private:
-  // Writes the profile when its text changed; a failure is logged.
-  void SaveProfile();
-
   SessionSettings settings_;
-  std::string profile_path_;
-  // The profile's text as last read or written.
-  std::string profile_text_;
-  std::unique_ptr<wxFileConfig> config_;
-  std::unique_ptr<WxProfile> profile_;
+  std::unique_ptr<ProfileFile> profile_;
   std::unique_ptr<wxDocManager> manager_;
   WxMessagePresenter messages_;
   WxFileDialogPresenter dialogs_;
@@ -81,6 +75,3 @@ class EditorSession {
   wxWeakRef<MainFrame> frame_;
   bool exited_ = false;
 };
-
-// The recent-file list's group in the profile.
-inline constexpr const char* kRecentFileSection = "/Recent File List";

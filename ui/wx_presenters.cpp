@@ -65,20 +65,6 @@ std::string WithDefaultExtension(const std::string& path, const std::string& def
   return name.find('.') == std::string::npos ? path + "." + ext : path;
 }
 
-std::string WxProfile::GetString(const std::string& section, const std::string& key,
-                                 const std::string& fallback) const {
-  wxString value;
-  if (!config_->Read("/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key), &value))
-    return fallback;
-  // Values keep their bytes, a path that is not UTF-8 included.
-  return PathFromWx(value);
-}
-
-void WxProfile::SetString(const std::string& section, const std::string& key, const std::string& value) {
-  config_->Write("/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key), PathToWx(value));
-  if (on_change) on_change();
-}
-
 wxString ToWx(const std::string& text) { return wxString::FromUTF8(ValidWindowText(text)); }
 
 std::string FromWx(const wxString& text) { return text.utf8_string(); }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <wx/fileconf.h>
+#include <wx/string.h>
 
 #include <memory>
 #include <optional>
-#include <functional>
 #include <string>
 
-#include "platform/app_profile.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 
@@ -33,21 +31,6 @@ class WxFileDialogPresenter : public platform::FileDialogPresenter {
 // A save dialog's choice with the default extension ("qcf" or "*.qcf")
 // added when the chosen file name has no extension of its own.
 std::string WithDefaultExtension(const std::string& path, const std::string& default_ext);
-
-// The application profile in a wxFileConfig; sections are groups.
-class WxProfile : public platform::AppProfile {
- public:
-  explicit WxProfile(wxConfigBase* config) : config_(config) {}
-  std::string GetString(const std::string& section, const std::string& key,
-                        const std::string& fallback) const override;
-  void SetString(const std::string& section, const std::string& key,
-                 const std::string& value) override;
-  // Runs after every SetString: the owner writes the profile.
-  std::function<void()> on_change;
-
- private:
-  wxConfigBase* config_;
-};
 
 // Window text (UTF-8, see ui_logic/window_text.h) as a wx string and back. A
 // text that is not valid UTF-8 shows replacement characters where it is not.

@@ -5,11 +5,15 @@
 #include <wx/filehistory.h>
 #include <wx/strconv.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "database/edit_state.h"
 #include "database/stb_database.h"
+#include "platform/app_profile.h"
+#include "platform/com_ports.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui_logic/command_ids.h"
 #include "ui_logic/config_file.h"
@@ -37,6 +41,20 @@ fixture::BlockBuilder SoloDatabase() {
   b.add_provider("Solo");
   b.add_tv({1, 0, 0, 0, 0, 0, 0, "Solo TV"});
   return b;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string ReadText(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 class Document : public ::testing::Test {
@@ -418,6 +436,50 @@ TEST_F(Document, RecentFileListKeepsFourEntriesAcrossRuns) {
   ASSERT_EQ(next.history()->GetCount(), 4u);
   EXPECT_EQ(PathFromWx(next.history()->GetHistoryFile(0)), paths[4]);
   next.Exit();
+}
+
+// The profile as a user edits it in a text editor while the program runs:
+// every read takes the file as it stands, every write of the program changes
+// its own key alone, and the exit writes the recent-file list's keys alone.
+TEST_F(Document, TheProfileIsReadAsItStandsAndWrittenKeyByKey) {
+  ::unsetenv("KVX7300EDIT_COM1");
+  ::unsetenv("KVX7300EDIT_COM2");
+  ::unsetenv("KVX7300EDIT_COM3");
+  const std::string profile = f_.dir.file("profile.ini");
+  WriteText(profile, "; my adapters\n[Ports]\nCOM1=/dev/ttyS0\n[Recent File List]\nfile1=" + one_ + "\n");
+  ASSERT_TRUE(f_.Start());
+  ASSERT_EQ(History(0), one_);
+
+  const std::string edited = "; my adapters\n[Ports]\nCOM1=/dev/ttyUSB0\nCOM2=/dev/serial/by-id/usb-A1-port0\n"
+                             "[Recent File List]\nfile1=" + one_ + "\n"
+                             "[Binary_File_Section]\nItem_1=/images/hand.bin\n[Mine]\n  spaced = kept as is\n";
+  WriteText(profile, edited);
+  EXPECT_EQ(platform::ResolveComPort(1), "/dev/ttyUSB0");
+  EXPECT_EQ(platform::ResolveComPort(2), "/dev/serial/by-id/usb-A1-port0");
+  EXPECT_EQ(platform::GetProfileString(platform::kSoftwareSection, platform::kSoftwareKey), "/images/hand.bin");
+
+  // The value the file holds already: the file is left alone.
+  const ino_t inode = Inode(profile);
+  platform::SetProfileString(platform::kSoftwareSection, platform::kSoftwareKey, "/images/hand.bin");
+  EXPECT_EQ(Inode(profile), inode);
+  EXPECT_EQ(ReadText(profile), edited);
+
+  // A new value: that line changes, and no other.
+  platform::SetProfileString(platform::kSoftwareSection, platform::kSoftwareKey, "/images/new.bin");
+  std::string expected = edited;
+  expected.replace(expected.find("/images/hand.bin"), 16, "/images/new.bin");
+  EXPECT_EQ(ReadText(profile), expected);
+
+  // One more edit by hand, a recent-file change and the exit.
+  expected.replace(expected.find("[Recent File List]"), 0, "COM3=/dev/ttyACM0\n");
+  WriteText(profile, expected);
+  EXPECT_EQ(platform::ResolveComPort(3), "/dev/ttyACM0");
+  f_.dialogs.Choose(two_);
+  ASSERT_TRUE(doc()->FileOpen());
+  f_.session().Exit();
+  expected.replace(expected.find("file1=" + one_), 6 + one_.size(),
+                   "file1=" + two_ + "\nfile2=" + one_ + "\nfile3=\nfile4=");
+  EXPECT_EQ(ReadText(profile), expected);
 }
 
 // A recent entry is the file's bytes, whatever they are and whatever the

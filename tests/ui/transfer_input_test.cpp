@@ -18,6 +18,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -472,6 +474,56 @@ TEST_F(TransferInput, TheCloseBoxCancelsADownloadAsTheCancelButtonDoes) {
   EXPECT_FALSE(f_.doc()->IsModified());
   EXPECT_EQ(f_.doc()->path(), path_);
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
+// COM1 named in the profile alone, which the user edits in a text editor
+// while the program runs; the program started with another device there.
+class HandEditedProfile : public TransferInput {
+ protected:
+  void SetUp() override {
+    profile_ = f_.dir.file("profile.ini");
+    WriteProfile("/nonexistent/ttyOld");
+    ::unsetenv("KVX7300EDIT_COM1");
+    TransferInput::SetUp();
+  }
+  void WriteProfile(const std::string& com1) {
+    std::ofstream(profile_, std::ios::binary | std::ios::trunc)
+        << "; the adapter on the desk\n[Ports]\nCOM1=" << com1 << "\nCOM3=/dev/ttyUSB7\n[Mine]\nkept=as written\n";
+  }
+  std::string ProfileText() const {
+    const std::vector<std::uint8_t> bytes = testing_support::read_file(profile_);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  std::string profile_;
+};
+
+TEST_F(HandEditedProfile, ThePortSetWhileTheProgramRunsServesTheNextDownloadAndTheEditStays) {
+  // A box is recorded and answered at once: the old device would end the
+  // download with "Can not open port" at its start.
+  platform::SetMessagePresenter(&f_.messages);
+  WriteProfile(com1_.receiver().device_path());
+  com1_.ServeDownload(received_);
+  RunAsUser([&](User& u) {
+    u.ClickTool(Tools(u), ID_DOWNLOAD);
+    Watch(u);
+    u.Settle();
+    EXPECT_EQ(Title(u), "Untitled.qcf - Orvel Edit");
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+  EXPECT_EQ(com1_.Finish().violations, Texts{});
+  EXPECT_EQ(last_.status, "Complete");
+  EXPECT_EQ(g_downloaded, 1);
+
+  // The program's own write, then its exit: the user's lines stay.
+  platform::SetProfileString(platform::kSoftwareSection, platform::kSoftwareKey, "/images/main.bin");
+  f_.session().Exit();
+  const std::string text = ProfileText();
+  EXPECT_EQ(text.find("; the adapter on the desk\n[Ports]\nCOM1=" + com1_.receiver().device_path() +
+                      "\nCOM3=/dev/ttyUSB7\n[Mine]\nkept=as written\n"),
+            0u)
+      << text;
+  EXPECT_NE(text.find("\n[Binary_File_Section]\nItem_1=/images/main.bin\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nfile1=" + path_ + "\n"), std::string::npos) << text;
 }
 
 }  // namespace
