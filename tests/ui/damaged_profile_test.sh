@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The profile ~/.KVX7300Edit as users' desktops leave it: with a line of an
-# empty key, full of random bytes, or a folder in its place. The editor's
-# own executable starts without any dialog of wx's, ends from the File menu
-# through the X server, and leaves the home folder holding nothing new; a
-# profile that cannot be written is reported once, in the log.
+# empty key, full of random bytes, a folder or a named pipe in its place.
+# The editor's own executable starts without any dialog of wx's and without
+# any failed check of wx's in its log, ends from the File menu through the X
+# server, and leaves the home folder holding nothing new; a profile that
+# cannot be written is reported once, in the log.
 # Usage: damaged_profile_test.sh KVX7300EDIT (under xvfb-run).
 set -euo pipefail
 EDITOR=$1
@@ -46,6 +47,8 @@ run_editor() {
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
   sleep 0.3
   quit_by_keys "$what"
+  # wx's checks go to the log instead of a dialog: none may have failed.
+  if grep -q 'wx check failed' "$WORK/editor.log"; then fail "$what: a check of wx's failed"; fi
 }
 fresh_home() {
   rm -rf "$HOME_DIR" "$RUN" "$WORK/share"
@@ -83,4 +86,13 @@ for run in 1 2; do
   reports=$(grep -c 'profile' "$WORK/editor.log" || true)
   [ "$reports" -eq 1 ] || fail "the failed write was reported $reports times, not once"
 done
+# A named pipe where the profile should be: no read of it waits for a
+# writer, the window comes, the pipe stays, and the failed write is told once.
+fresh_home
+mkfifo "$PROFILE"
+run_editor "a named pipe as the profile"
+only_profile_left "a named pipe as the profile"
+[ -p "$PROFILE" ] || fail "the named pipe was replaced"
+reports=$(grep -c 'profile' "$WORK/editor.log" || true)
+[ "$reports" -eq 1 ] || fail "the failed write to the pipe was reported $reports times, not once"
 echo "every damaged profile started and ended cleanly"
