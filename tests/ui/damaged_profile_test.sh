@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The profile ~/.KVX7300Edit as users' desktops leave it: with a line of an
-# empty key, full of random bytes, a folder or a named pipe in its place.
+# The profile ~/.KVX7300Edit as users' desktops leave it: edited by hand
+# while the editor runs, with a line of an empty key, full of random bytes,
+# a folder or a named pipe in its place.
 # The editor's own executable starts without any dialog of wx's and without
 # any failed check of wx's in its log, ends from the File menu through the X
 # server, and leaves the home folder holding nothing new; a profile that
@@ -23,9 +24,10 @@ shown_windows() {
   done
 }
 # Runs the editor on the profile as it stands, from another folder, and
-# ends it from the File menu once its main window is the only window shown.
+# ends it from the File menu once its main window is the only window shown;
+# a second argument is a command run while the window is up.
 run_editor() {
-  local what=$1 names=
+  local what=$1 while_up=${2:-} names=
   (cd "$RUN" && exec env HOME="$HOME_DIR" XDG_DATA_HOME="$WORK/share" LANG=C.UTF-8 "$EDITOR") \
     >"$WORK/editor.log" 2>&1 &
   APP=$!
@@ -41,6 +43,7 @@ run_editor() {
   sleep 1
   names=$(shown_windows)
   [ "$names" = "Untitled - Orvel Edit" ] || fail "$what: then '$(echo "$names" | tr '\n' '|')' came up"
+  if [ -n "$while_up" ]; then $while_up; fi
   local w
   w=$(xdotool search --onlyvisible --pid "$APP" | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$w")"
@@ -59,6 +62,17 @@ only_profile_left() {
   left=$(ls -A "$HOME_DIR")
   [ "$left" = ".KVX7300Edit" ] || fail "$1: the home folder holds $(echo "$left" | tr '\n' ' ')"
 }
+
+# Edited by hand while the editor runs: the exit writes the recent-file
+# list's keys and keeps every line of the user's.
+fresh_home
+printf '; my adapter\n[Ports]\nCOM1=/dev/ttyS0\n' >"$PROFILE"
+HAND_TEXT=$'; my adapter\n[Ports]\nCOM1=/dev/ttyUSB0\nCOM2=/dev/ttyACM0\n[Mine]\nnote = kept'
+hand_edit() { printf '%s\n' "$HAND_TEXT" >"$PROFILE"; }
+run_editor "a profile edited while the editor runs" hand_edit
+only_profile_left "a profile edited while the editor runs"
+[ "$(head -n 6 "$PROFILE")" = "$HAND_TEXT" ] || fail "the hand edit was not kept: $(cat "$PROFILE")"
+grep -qx 'file1=' "$PROFILE" || fail "the recent-file list was not written at the exit: $(cat "$PROFILE")"
 
 # A line with an empty key among the recent files.
 fresh_home
