@@ -61,8 +61,6 @@ class EditorSession {
   ZelmorixDoc* document() const { return doc_; }
   wxDocManager* manager() const { return manager_.get(); }
   wxFileHistory* history() const;
-  // The profile while the session runs.
-  ProfileFile* profile() const { return profile_.get(); }
 
  private:
   SessionSettings settings_;
