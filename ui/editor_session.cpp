@@ -25,6 +25,7 @@
 #include "ui/left_view.h"
 #include "ui/main_frame.h"
 #include "ui/zelmorix_view.h"
+#include "ui_logic/strings.h"
 #include "ui_logic/window_text.h"
 
 namespace {
@@ -188,16 +189,15 @@ void EditorSession::SaveProfile() {
   // An unchanged profile is left alone.
   if (text == profile_text_) return;
   const platform::ByteRange bytes{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-  std::string error;
-  const platform::FileWrite written =
-      platform::WriteFile(profile_path_, {bytes}, platform::WhenFolderRefuses::kWriteInPlace, &error);
-  if (written == platform::FileWrite::kReplaced || written == platform::FileWrite::kWrittenInPlace) {
+  const platform::FileWriteResult written =
+      platform::WriteFile(profile_path_, {bytes}, platform::WhenFolderRefuses::kWriteInPlace);
+  if (written.written()) {
     profile_text_ = text;
     return;
   }
   // The window is gone by now; the failure goes to the log, once.
-  std::fprintf(stderr, "KVX7300Edit: the profile %s could not be written: %s\n",
-               PathToWindow(profile_path_).c_str(), error.c_str());
+  std::fprintf(stderr, "KVX7300Edit: the profile was not saved. %s\n",
+               WriteFailureReason(written.error, profile_path_).c_str());
 }
 
 void EditorSession::Exit() {
