@@ -301,6 +301,41 @@ TEST(UnfinishedName, FitsEndsOnACharacterAndIsHidden) {
   }
 }
 
+int FolderRefusesNewFiles(const char*, int, mode_t) {
+  errno = EACCES;
+  return -1;
+}
+
+// Where the folder takes no new file, the export is written into the chosen
+// file itself; a disk that fills part-way leaves part of it there, and the
+// box says so instead of calling the file unchanged.
+TEST_F(FailedSaves, AnExportWrittenInPlaceThatFailsPartWaySaysTheFileHoldsPartOfIt) {
+  ExportInput input;
+  input.sel_item = "Satellites";
+  input.view_filter = 0x2;
+  input.file_name = "source.qcf";
+  const std::string text_path = folder() + "/list.txt";
+  fixture::write_file(text_path, earlier_);
+  g_errno = ENOSPC;
+  g_writes = 0;
+  platform::FileCalls calls;
+  calls.write = WriteThenFail;
+  calls.open_unnamed = FolderRefusesNewFiles;
+  platform::SetFileCalls(calls);
+  platform::FileWriteResult written;
+  const int result = WriteChannelExport(text_path, input, &written);
+  platform::ResetFileCalls();
+  EXPECT_EQ(result, kExportCannotCreate);
+  EXPECT_EQ(written.error, ENOSPC);
+  EXPECT_TRUE(written.target_touched);
+  EXPECT_FALSE(ui_test::ReadBytes(text_path) == earlier_) << "the file was not written into";
+  EXPECT_EQ(ExportFailedText(text_path, written.error, written.target_touched, true),
+            "Error: Cannot write " + text_path + "\nThe disk holding " + text_path +
+                " is full.\nThe file may now hold only part of the export. "
+                "Free some space or export to another folder.");
+  EXPECT_EQ(Entries(folder()), Names{"list.txt"});
+}
+
 // --- Real file systems ---------------------------------------------------
 
 // Runs body in a child inside its own mount namespace (and, for an ordinary
