@@ -119,7 +119,8 @@ int CStbDatabase::Load(const std::string& path) {
   return 0;
 }
 
-int CStbDatabase::Save(const std::string& path) {
+int CStbDatabase::Save(const std::string& path, int* error) {
+  if (error != nullptr) *error = 0;
   db::all_tables_block* b = ActiveBlock();
   if (b == nullptr) {
     // Nothing that names a layout is held: writing would produce a file that
@@ -141,11 +142,12 @@ int CStbDatabase::Save(const std::string& path) {
   m_header.length = static_cast<std::uint32_t>(b->size());
   const auto head = db::encode_header(m_header);
 
-  const platform::FileWrite written =
+  const platform::FileWriteResult written =
       platform::WriteFile(path, {{head.data(), head.size()}, {b->data(), b->size()}},
                           platform::WhenFolderRefuses::kRefuse);
-  if (written == platform::FileWrite::kFolderRefused) return kSaveFolderNotWritable;
-  if (written != platform::FileWrite::kReplaced) return -1;
+  if (written.outcome != platform::FileWrite::kReplaced && error != nullptr) *error = written.error;
+  if (written.outcome == platform::FileWrite::kFolderRefused) return kSaveFolderNotWritable;
+  if (written.outcome != platform::FileWrite::kReplaced) return -1;
   m_changed = 0;
   remember_last_file(path);
   return 0;

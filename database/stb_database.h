@@ -45,8 +45,10 @@ class CStbDatabase {
   // kSaveFolderNotWritable when the folder refuses the replacement (also
   // unchanged). Only a regular file (or a new one) is written: a pipe or a
   // device gives -1. A block whose counters Load would refuse is not written
-  // (a message says so).
-  int Save(const std::string& path);
+  // (a message says so). *error, when given, gets the errno that made the
+  // write fail (-1, kSaveFolderNotWritable), or 0 (written, or refused before
+  // any write with a message of its own).
+  int Save(const std::string& path, int* error = nullptr);
   // Runs the download dialog (through the runner of database/transfer_hook.h).
   // 0 when the download completed: the received header and block, which the
   // worker has put in place, become the active database; -1 when the dialog

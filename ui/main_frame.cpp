@@ -443,8 +443,18 @@ void MainFrame::OnConvertToText(wxCommandEvent&) {
   if (!AskOverwrite(*chosen)) return;
   ZelmorixView* view = GetRightPane();
   if (view == nullptr) return;
-  if (view->ExportVisibleChannels(*chosen, doc_->file_name()) == kExportCannotCreate) {
-    platform::ShowMessage("Error: Cannot write " + PathToWindow(*chosen), platform::MB_ICONEXCLAMATION);
+  platform::FileWriteResult written;
+  int result = kExportWritten;
+  {
+    // A slow disk or network folder may take a while; the pointer says so.
+    wxBusyCursor busy;
+    result = view->ExportVisibleChannels(*chosen, doc_->file_name(), &written);
+  }
+  if (result == kExportCannotCreate) {
+    struct stat st {};
+    const bool on_disk = ::stat(chosen->c_str(), &st) == 0;
+    platform::ShowMessage(ExportFailedText(*chosen, written.error, written.target_touched, on_disk),
+                          platform::MB_ICONEXCLAMATION);
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/atomic_file.h"
 #include "ui/wx_presenters.h"
+#include "ui_logic/strings.h"
 #include "ui_logic/window_text.h"
 
 namespace {
@@ -95,13 +96,12 @@ void WriteChanged(const std::string& path, const Snapshot& s) {
   out.CopyTo(text.data(), text.size());
   if (text == s.text) return;
   const platform::ByteRange bytes{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-  std::string error;
-  const platform::FileWrite written =
-      platform::WriteFile(path, {bytes}, platform::WhenFolderRefuses::kWriteInPlace, &error);
-  if (written == platform::FileWrite::kReplaced || written == platform::FileWrite::kWrittenInPlace) return;
+  const platform::FileWriteResult written =
+      platform::WriteFile(path, {bytes}, platform::WhenFolderRefuses::kWriteInPlace);
+  if (written.written()) return;
   // The window may be gone by now; the failure goes to the log.
-  std::fprintf(stderr, "KVX7300Edit: the profile %s could not be written: %s\n", PathToWindow(path).c_str(),
-               error.c_str());
+  std::fprintf(stderr, "KVX7300Edit: the profile was not saved. %s\n",
+               WriteFailureReason(written.error, path).c_str());
 }
 
 }  // namespace

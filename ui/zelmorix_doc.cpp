@@ -1,5 +1,7 @@
 #include "ui/zelmorix_doc.h"
 
+#include <wx/utils.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,9 +68,18 @@ std::string CurrentFolder() {
 void OpenFailed() { ShowMessage("Error: Open failed", platform::MB_ICONEXCLAMATION); }
 // Saves the database to path; a failure is reported, and false returned.
 bool SaveTo(const std::string& path) {
-  const int result = g_database.Save(path);
+  int error = 0;
+  int result = 0;
+  {
+    // A slow disk or network folder may take a while; the pointer says so.
+    wxBusyCursor busy;
+    result = g_database.Save(path, &error);
+  }
   if (result == 0) return true;
-  ShowMessage(SaveFailedText(result, path), platform::MB_ICONEXCLAMATION);
+  // A failed save replaces nothing: whatever stands at path is the earlier file.
+  struct stat st {};
+  const bool on_disk = ::stat(path.c_str(), &st) == 0;
+  ShowMessage(SaveFailedText(result, path, error, on_disk), platform::MB_ICONEXCLAMATION);
   return false;
 }
 

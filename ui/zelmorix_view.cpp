@@ -215,7 +215,8 @@ void ZelmorixView::ClearSelection() {
   if (row_count_ > 0) list_->SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
 }
 
-int ZelmorixView::ExportVisibleChannels(const std::string& path, const std::string& file_name) const {
+int ZelmorixView::ExportVisibleChannels(const std::string& path, const std::string& file_name,
+                                        platform::FileWriteResult* written) const {
   ExportInput input;
   input.sel_item = g_selItemName;
   input.sel_parent = g_selParentName;
@@ -227,7 +228,7 @@ int ZelmorixView::ExportVisibleChannels(const std::string& path, const std::stri
     for (int c = 0; c < kChannelColumns; ++c) row[static_cast<std::size_t>(c)] = ItemText(r, c);
     input.rows.push_back(std::move(row));
   }
-  return WriteChannelExport(path, input);
+  return WriteChannelExport(path, input, written);
 }
 
 void ZelmorixView::RenewBlockChecksum() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/program_moves.h"
+#include "platform/atomic_file.h"
 #include "ui_logic/channel_edit_model.h"
 #include "ui_logic/channel_rows.h"
 #include "ui/press_pairing.h"
@@ -77,8 +78,10 @@ class ZelmorixView : public ViewBase {
   std::vector<int> SelectedRows() const;
   void ClearSelection();
 
-  // Writes the visible rows as text; see text_export.h for the results.
-  int ExportVisibleChannels(const std::string& path, const std::string& file_name) const;
+  // Writes the visible rows as text; see text_export.h for the results and
+  // what *written gets.
+  int ExportVisibleChannels(const std::string& path, const std::string& file_name,
+                            platform::FileWriteResult* written = nullptr) const;
 
   // The window that holds the rows; the points below are in its client
   // coordinates.

@@ -60,7 +60,6 @@ bool WriteConfigFile(const std::string& path) {
   const ConfigBytes bytes = EncodeConfig(g_config);
   // Replaced whole where the folder allows it; in a folder that takes no new
   // file, a settings file the user may write is written in place.
-  const platform::FileWrite written = platform::WriteFile(
-      path, {{bytes.data(), bytes.size()}}, platform::WhenFolderRefuses::kWriteInPlace);
-  return written == platform::FileWrite::kReplaced || written == platform::FileWrite::kWrittenInPlace;
+  return platform::WriteFile(path, {{bytes.data(), bytes.size()}}, platform::WhenFolderRefuses::kWriteInPlace)
+      .written();
 }

@@ -1,8 +1,13 @@
 #include "ui_logic/strings.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
 #include "database/stb_database.h"
 #include "ui_logic/command_ids.h"
 #include "ui_logic/path_names.h"
+#include "ui_logic/window_text.h"
 
 CommandText CommandTexts(int id) {
   // The prompt before "\n", the tooltip after it.
@@ -56,13 +61,63 @@ CommandText CommandTexts(int id) {
   return {all.substr(0, nl), all.substr(nl + 1)};
 }
 
-std::string SaveFailedText(int result, const std::string& path) {
+namespace {
+
+// What the user can do about a failed write, by its errno; elsewhere is
+// where the command's own way of choosing another file leads.
+std::string WhatToDo(int error, const std::string& elsewhere) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT: return "Free some space or " + elsewhere + ".";
+    case ENOENT: return "Reconnect the disk or " + elsewhere + ".";
+    case EIO: return "Check the disk or " + elsewhere + ".";
+    default: break;
+  }
+  std::string text = elsewhere + ".";
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+std::string FolderName(const std::string& path) {
+  const std::string named = FolderOf(path);
+  return named.empty() ? std::string(".") : named;
+}
+
+}  // namespace
+
+std::string WriteFailureReason(int error, const std::string& path) {
+  const std::string shown = PathToWindow(path);
+  switch (error) {
+    case ENOSPC: return "The disk holding " + shown + " is full.";
+    case EDQUOT: return "The disk quota is used up on the disk holding " + shown + ".";
+    case EROFS: return shown + " is on a file system mounted read-only.";
+    case ENOENT:
+      return "The folder " + PathToWindow(FolderName(path)) + " no longer exists (was a disk removed?).";
+    case EIO: return "The disk reported an error (input/output error) while writing " + shown + ".";
+    default: break;
+  }
+  return shown + " could not be written: " + std::strerror(error) + ".";
+}
+
+std::string SaveFailedText(int result, const std::string& path, int error, bool file_on_disk) {
+  const std::string first = "Error: Save failed!";
   if (result == kSaveFolderNotWritable) {
-    const std::string named = FolderOf(path);
-    const std::string folder = named.empty() ? std::string(".") : named;
-    return "Error: Save failed!\nThe folder " + folder +
+    return first + "\nThe folder " + PathToWindow(FolderName(path)) +
            " cannot be written, so the file cannot be replaced safely.\n"
            "Use Save As to save the database in another folder.";
   }
-  return "Error: Save failed!";
+  if (error == 0) return first;
+  return first + "\n" + WriteFailureReason(error, path) + "\n" +
+         (file_on_disk ? "The file on disk is unchanged. " : "No file was written. ") +
+         WhatToDo(error, "use Save As to save elsewhere");
+}
+
+std::string ExportFailedText(const std::string& path, int error, bool target_touched, bool file_on_disk) {
+  const std::string first = "Error: Cannot write " + PathToWindow(path);
+  if (error == 0) return first;
+  const char* state = target_touched ? "The file may now hold only part of the export. "
+                      : file_on_disk ? "The file on disk is unchanged. "
+                                     : "No file was written. ";
+  return first + "\n" + WriteFailureReason(error, path) + "\n" + state +
+         WhatToDo(error, "export to another folder");
 }

@@ -71,16 +71,15 @@ std::string FormatChannelExport(const ExportInput& input, int* result) {
   return WithCrLf(out);
 }
 
-int WriteChannelExport(const std::string& path, const ExportInput& input) {
+int WriteChannelExport(const std::string& path, const ExportInput& input,
+                       platform::FileWriteResult* written_out) {
   int result = kExportWritten;
   const std::string text = FormatChannelExport(input, &result);
   const platform::ByteRange bytes{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
   // Replaced whole where the folder allows it; written into the chosen file
   // where the folder takes no new file, and always into a pipe or a device.
-  const platform::FileWrite written =
+  const platform::FileWriteResult written =
       platform::WriteFile(path, {bytes}, platform::WhenFolderRefuses::kWriteInPlace);
-  if (written != platform::FileWrite::kReplaced && written != platform::FileWrite::kWrittenInPlace) {
-    return kExportCannotCreate;
-  }
-  return result;
+  if (written_out != nullptr) *written_out = written;
+  return written.written() ? result : kExportCannotCreate;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "ui_logic/channel_rows.h"
 
 // The text export of the visible channel list: a title line naming the tree
@@ -36,5 +37,7 @@ std::string FormatChannelExport(const ExportInput& input, int* result);
 // Writes the export to path: kExportWritten, kExportNoChannels, or
 // kExportCannotCreate when the file cannot be written (no new file is left).
 // A regular file is replaced whole where its folder allows it, else written
-// in place; a named pipe or a device is written into.
-int WriteChannelExport(const std::string& path, const ExportInput& input);
+// in place; a named pipe or a device is written into. *written, when given,
+// gets what the write did (on kExportCannotCreate: why it failed).
+int WriteChannelExport(const std::string& path, const ExportInput& input,
+                       platform::FileWriteResult* written = nullptr);

@@ -227,7 +227,11 @@ TEST_F(Document, OpenAsksAboutUnsavedChangesAndNeverReplacesAfterAFailedSave) {
     EXPECT_EQ(f_.dialogs.requests.size(), c.dialog_shown ? 1u : 0u);
     EXPECT_EQ(doc()->IsModified(), c.modified_after);
     if (c.unsavable) {
-      EXPECT_EQ(f_.messages.boxes.back().text, "Error: Save failed!");
+      // The cause, and that nothing was written.
+      EXPECT_EQ(f_.messages.boxes.back().text,
+                "Error: Save failed!\nThe folder " + f_.dir.file("gone") +
+                    " no longer exists (was a disk removed?).\n"
+                    "No file was written. Reconnect the disk or use Save As to save elsewhere.");
     }
     doc()->Modify(false);
   }

@@ -11,15 +11,22 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
+#include <wx/utils.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "database/editor_config.h"
+#include "platform/atomic_file.h"
 #include "tests/ui/ui_test_support.h"
 #include "tests/ui/user_input.h"
 #include "ui/left_view.h"
@@ -244,6 +251,46 @@ TEST_F(Input, CtrlSWritesTheDatabaseAsItIsInMemory) {
   });
   EXPECT_EQ(ReadBytes(path_), AsSaved(loaded));
   EXPECT_TRUE(f_.messages.boxes.empty());
+}
+
+// Whether the busy pointer was up when the save flushed its file, which
+// then fails as on a full disk.
+std::atomic<int> g_busy_at_flush{-1};
+int FlushOnAFullDisk(int) {
+  g_busy_at_flush = wxIsBusy() ? 1 : 0;
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST_F(Input, CtrlSOnAFullDiskShowsTheBusyPointerThenSaysWhy) {
+  Start();
+  const std::vector<std::uint8_t> before = ReadBytes(path_);
+  auto entries = [this] {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(f_.dir.path().c_str())) {
+      while (dirent* e = ::readdir(d)) names.push_back(e->d_name);
+      ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> entries_before = entries();
+  platform::FileCalls calls;
+  calls.fsync = FlushOnAFullDisk;
+  platform::SetFileCalls(calls);
+  RunAsUser([&](User& u) {
+    u.ClickListRow(list_->list(), 1);
+    u.Key("ctrl+s");
+    u.WaitFor([&] { return !f_.messages.boxes.empty(); }, "the box of the failed save");
+  });
+  platform::ResetFileCalls();
+  EXPECT_EQ(g_busy_at_flush, 1) << "no busy pointer while the save ran";
+  ASSERT_EQ(f_.messages.boxes.size(), 1u);
+  EXPECT_EQ(f_.messages.boxes[0].text, "Error: Save failed!\nThe disk holding " + path_ +
+                                           " is full.\nThe file on disk is unchanged. "
+                                           "Free some space or use Save As to save elsewhere.");
+  EXPECT_EQ(ReadBytes(path_), before);
+  EXPECT_EQ(entries(), entries_before) << "the failed save left something beside the file";
 }
 
 TEST_F(Input, OptionsOpenFromSettingsAndTheirOkIsKeptInTheSettingsFile) {

@@ -162,7 +162,10 @@ TEST_F(Routing, ExportAsksForAFileRefusesOverwritesAndReportsFailures) {
   f_.dialogs.Choose(f_.dir.file("no-folder/list.txt"));
   Command(ID_CONVERT_TO_TEXT);
   ASSERT_EQ(f_.messages.boxes.size(), 1u);
-  EXPECT_EQ(f_.messages.boxes[0].text, "Error: Cannot write " + f_.dir.file("no-folder/list.txt"));
+  EXPECT_EQ(f_.messages.boxes[0].text, "Error: Cannot write " + f_.dir.file("no-folder/list.txt") +
+                                           "\nThe folder " + f_.dir.file("no-folder") +
+                                           " no longer exists (was a disk removed?).\n"
+                                           "No file was written. Reconnect the disk or export to another folder.");
   EXPECT_EQ(f_.messages.boxes[0].type, platform::MB_ICONEXCLAMATION);
 }
 

@@ -232,7 +232,11 @@ TEST_F(TransferCommands, TheUnsavedQuestionBeforeADownload) {
     on_disk.GetParam(db::PAR_PROGRAM_COUNT, programs);
     EXPECT_EQ(programs, c.saved ? 4u : 5u);
     if (c.unsavable) {
-      EXPECT_EQ(f_.messages.boxes.back().text, "Error: Save failed!");
+      // The cause, and that nothing was written.
+      EXPECT_EQ(f_.messages.boxes.back().text,
+                "Error: Save failed!\nThe folder " + f_.dir.file("gone") +
+                    " no longer exists (was a disk removed?).\n"
+                    "No file was written. Reconnect the disk or use Save As to save elsewhere.");
     }
     ui_test::WriteDatabase(one_, ui_test::SmallDatabase());
     g_downloaded = 0;
