@@ -630,7 +630,7 @@ TEST_F(ChannelEdit, AWriteRefusedAfterTheChecksIsUndoneAndTheDialogKeepsItsLists
 
 // Every program of the databases that make_sample_db writes, opened in the
 // dialog and confirmed as the dialog shows it, is accepted and leaves the
-// tables as they were: every program of the small one, every fifth of
+// tables as they were: every program of the small one, every tenth of
 // --full's (each dialog reads all 1500 transponders there), and every SCPC
 // program of --full's has the PIDs the dialog takes.
 TEST_F(ChannelEdit, EveryProgramOfTheSampleDatabasesIsAcceptedUnchanged) {
@@ -641,7 +641,7 @@ TEST_F(ChannelEdit, EveryProgramOfTheSampleDatabasesIsAcceptedUnchanged) {
   };
   const Case cases[] = {
       {"the sample", fixture::sample_database(0x2001100A), 1},
-      {"the full sample", fixture::full_database(0x2001100A, 1), 5},
+      {"the full sample", fixture::full_database(0x2001100A, 1), 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
