@@ -238,6 +238,21 @@ int paste_clipboard(all_tables_block& b, std::uint32_t& position) {
   return paste_into_fav(b, static_cast<std::size_t>(k), position);
 }
 
+stale_record find_stale_record(const all_tables_block& b) {
+  const bool into_table = (g_viewFilter & VF_PROGRAMS) != 0;
+  for (std::size_t n = 0; n < g_clipboard.size(); ++n) {
+    const program_info& r = g_clipboard[n];
+    if (into_table || r.source_index == -1) {
+      // The same tests as rows_exist, one at a time to name the missing row.
+      if (r.ts_index >= b.ts_count()) return {n, stale_part::transponder};
+      if (r.provider_index >= b.provider_count()) return {n, stale_part::provider};
+    } else if (!names_program(b, r)) {
+      return {n, stale_part::program};
+    }
+  }
+  return {};
+}
+
 int find_paste_position(const all_tables_block& b) {
   if (b.layout().id != layout_id::B) return -1;
   switch (g_selKind) {

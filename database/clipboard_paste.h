@@ -32,6 +32,18 @@ int check_paste_position(const all_tables_block& b, std::uint32_t position);
 // happens before anything changes. Sets each record's pasted mark.
 int paste_clipboard(all_tables_block& b, std::uint32_t& position);
 
+// What the first clipboard record that a PASTE_STALE_RECORD refusal stops
+// at names and is gone: its transponder or provider (a program cut from the
+// table, created again by the paste), or its program (a record of a program
+// still in the table, pasted into a favourite list). `record` is its place in
+// g_clipboard; none when every record can be placed.
+enum class stale_part { none, transponder, provider, program };
+struct stale_record {
+  std::size_t record = 0;
+  stale_part missing = stale_part::none;
+};
+stale_record find_stale_record(const all_tables_block& b);
+
 // Layout B: index of a program that belongs to the tree selection (a
 // provider, a satellite, or a lower transponder of the selected transponder's
 // satellite or of an earlier satellite); -1 when none. Other layouts: -1.

@@ -144,6 +144,30 @@ int CStbDatabase::EditRecord(int table, int op, std::uint32_t index, const db::t
   return result;
 }
 
+CStbDatabase::Checkpoint CStbDatabase::TakeCheckpoint() const {
+  Checkpoint c;
+  c.version = m_version;
+  if (const db::all_tables_block* b = ActiveBlock()) c.block.assign(b->data(), b->data() + b->size());
+  c.header = m_header;
+  c.changed = m_changed;
+  c.clipboard = g_clipboard;
+  c.new_program_kind = g_newProgramKind;
+  return c;
+}
+
+void CStbDatabase::RestoreCheckpoint(const Checkpoint& c) {
+  // A checkpoint of another layout (a load or download in between) is not
+  // put over the active block.
+  if (c.version != m_version) return;
+  db::all_tables_block* b = ActiveBlock();
+  if (b == nullptr || c.block.size() != b->size()) return;
+  std::memcpy(b->data(), c.block.data(), c.block.size());
+  m_header = c.header;
+  m_changed = c.changed;
+  g_clipboard = c.clipboard;
+  g_newProgramKind = c.new_program_kind;
+}
+
 void CStbDatabase::SetSatellite(std::uint32_t index, const db::table_record& rec) {
   if (db::all_tables_block* b = ActiveBlock()) db::set_satellite_record(*b, index, rec);
 }

@@ -82,6 +82,21 @@ class CStbDatabase {
   // Row edits (sets the changed mark on success) and satellite writes.
   int EditRecord(int table, int op, std::uint32_t index, const db::table_record& rec);
   void SetSatellite(std::uint32_t index, const db::table_record& rec);
+  // What an edit of several tables may change: the active block, the
+  // header, the changed mark, the clipboard (whose records follow program
+  // and transponder indexes) and the kind of the next program insert.
+  // RestoreCheckpoint puts them back, so that an edit that fails part-way
+  // leaves the database exactly as it was before it began.
+  struct Checkpoint {
+    std::uint32_t version = 0;
+    std::vector<std::uint8_t> block;
+    db::db_header header;
+    int changed = 0;
+    db::program_list clipboard;
+    int new_program_kind = -1;
+  };
+  Checkpoint TakeCheckpoint() const;
+  void RestoreCheckpoint(const Checkpoint& checkpoint);
   // Program descriptions: a row of the program table or of a favourite list,
   // and a program by its index.
   int GetListedProgram(std::uint32_t view_flags, std::uint32_t position, db::program_info& info) const;

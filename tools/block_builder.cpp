@@ -371,6 +371,9 @@ BlockBuilder full_database(uint32_t version, uint32_t seed) {
     p.audio_pid = static_cast<uint16_t>(0x20 + rng.below(0x1FD0));
     p.pcr_pid = tv ? p.video_pid : p.audio_pid;
     p.flags = static_cast<uint16_t>(rng.below(8) | (rng.below(4) == 0 ? 0x20 : 0));
+    // An SCPC program's PIDs are all real ones (17..8190, as the channel
+    // dialog takes them): a radio program's video PID is its audio PID.
+    if (!tv && (p.flags & 0x2) != 0) p.video_pid = p.audio_pid;
     const size_t length = 1 + i % 16;
     // Every tenth name starts with a character-table byte, which counts toward the 16.
     p.name = i % 10 == 3 ? std::string(1, static_cast<char>(1 + rng.below(31))) : std::string();

@@ -1,6 +1,8 @@
 #include "ui_logic/channel_commands.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "database/clipboard_paste.h"
 #include "database/edit_state.h"
@@ -10,7 +12,9 @@
 #include "platform/message_box.h"
 #include "ui_logic/channel_rows.h"
 #include "ui_logic/command_ids.h"
+#include "ui_logic/refusal_texts.h"
 #include "ui_logic/ui_state.h"
+#include "ui_logic/window_text.h"
 
 bool CanEditProgram(bool first_selected_real) { return first_selected_real; }
 
@@ -86,6 +90,24 @@ std::string DeleteProgramQuestion(const std::string& name, const std::string& pr
          "\nTransponder: " + frequency + "(MHz)\nSatellite: " + satellite;
 }
 
+namespace {
+
+// The refusal of a paste whose record names a row that is gone, naming the
+// program and the row; none when no record is found so.
+std::optional<std::string> StalePasteTextNow() {
+  const db::all_tables_block* b = g_database.ActiveBlock();
+  if (b == nullptr) return std::nullopt;
+  const db::stale_record stale = db::find_stale_record(*b);
+  if (stale.missing == db::stale_part::none) return std::nullopt;
+  const db::program_info& r = g_clipboard[stale.record];
+  std::string_view name(r.name.data(), r.name.size());
+  name = name.substr(0, name.find('\0'));
+  if (!name.empty() && name[0] >= 1 && name[0] <= 31) name.remove_prefix(1);
+  return StalePasteText(NameToWindow(name), stale.missing);
+}
+
+}  // namespace
+
 PasteRun PasteClipboardAt(std::uint32_t& position) {
   if (g_database.CheckPastePosition(position) != 1) return PasteRun::refused;
   g_pasteActive = 1;
@@ -93,8 +115,12 @@ PasteRun PasteClipboardAt(std::uint32_t& position) {
   g_pasteActive = 0;
   if (const db::db_header* header = g_database.GetHeader()) g_database.RenewChecksum(header->version);
   if (result >= 0) return PasteRun::done;
+  const std::optional<std::string> stale =
+      result == db::PASTE_STALE_RECORD ? StalePasteTextNow() : std::nullopt;
   if (result == db::PASTE_NO_ROOM) {
     platform::ShowMessage(db::kNoRoomText, platform::MB_OK);
+  } else if (stale) {
+    platform::ShowMessage(*stale, platform::MB_ICONERROR);
   } else {
     CheckResult(db::TBL_PROGRAM, result);
   }

@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 #include "ui_logic/channel_rows.h"
 #include "ui_logic/number_text.h"
+#include "ui_logic/refusal_texts.h"
 #include "ui_logic/window_text.h"
 
 namespace {
@@ -44,6 +45,16 @@ std::uint32_t TvCount() {
   std::uint32_t tv = 0;
   g_database.GetParam(db::PAR_TV_COUNT, tv);
   return tv;
+}
+
+// Whether the table whose row count is count_param takes one more row; else
+// shows the text. A count that cannot be read is left to the write, whose
+// refusal is then reported.
+bool HasRoom(int count_param, std::size_t capacity, const std::string& full_text) {
+  std::uint32_t count = 0;
+  if (g_database.GetParam(count_param, count) != 0 || count < capacity) return true;
+  platform::ShowMessage(full_text, platform::MB_ICONERROR);
+  return false;
 }
 
 }  // namespace
@@ -352,38 +363,72 @@ bool ChannelEditModel::Ok(const ChannelEditForm& form) {
     if (index < tv_count) index = tv_count;
   }
 
-  // Every check has passed: from here on the database is written.
+  // Room in every table the OK writes to, before anything is written: a
+  // refusal leaves the database as it was and the dialog as it is, so the
+  // user can change what was refused and confirm again.
+  if (mode_ == CH_EDIT_ADD && !HasRoom(db::PAR_PROGRAM_COUNT, db::kMaxPrograms, ProgramTableFullText())) {
+    return false;
+  }
+  if (!provider_row && !HasRoom(db::PAR_PROVIDER_COUNT, db::kMaxProviders, ProviderTableFullText())) {
+    return false;
+  }
+  // The lists the program joins or leaves. A new program is in none yet;
+  // a list that already holds the program is not written, so it keeps it
+  // even when it is full.
+  std::array<bool, kFavouriteChecks> change{};
+  for (int k = 0; k < kFavouriteChecks; ++k) {
+    const auto kk = static_cast<std::size_t>(k);
+    const bool member = mode_ == CH_EDIT_EDIT && IsInFavourite(static_cast<int>(index), k) == 1;
+    change[kk] = form.fav[kk] != member;
+    if (!change[kk] || !form.fav[kk]) continue;
+    db::table_record list;
+    list.slot[db::fav_slot::position] = 0;
+    if (g_database.GetRecord(db::TBL_FAV, static_cast<std::uint32_t>(k), list) != 0) continue;
+    // The engine takes an entry only while the list keeps a free slot.
+    const std::uint32_t count = list.slot[db::fav_slot::count];
+    if (count + 1 >= db::kMaxFavEntries) {
+      platform::ShowMessage(FavouriteListFullText(k, count), platform::MB_ICONERROR);
+      return false;
+    }
+  }
+
+  // Every check has passed: from here on the database is written. A write
+  // the database still refuses undoes every write of this OK.
+  const CStbDatabase::Checkpoint before = g_database.TakeCheckpoint();
+  const auto refused = [&before](int table, int result, int k = -1) {
+    g_database.RestoreCheckpoint(before);
+    platform::ShowMessage(EditWriteRefusedText(table, result, k), platform::MB_ICONERROR);
+    return false;
+  };
   if (provider_row) {
     rec.slot[ps::provider_index] = static_cast<std::uint32_t>(*provider_row);
   } else {
     std::uint32_t n = 0;
-    if (CheckResult(db::TBL_PROVIDER, g_database.GetParam(db::PAR_PROVIDER_COUNT, n))) return false;
+    int result = g_database.GetParam(db::PAR_PROVIDER_COUNT, n);
     db::table_record provider;
     provider.name = new_provider;
-    if (CheckResult(db::TBL_PROVIDER, g_database.EditRecord(db::TBL_PROVIDER, db::OP_INSERT, n, provider))) {
-      return false;
-    }
-    database_changed_ = true;
+    if (result == 0) result = g_database.EditRecord(db::TBL_PROVIDER, db::OP_INSERT, n, provider);
+    if (result != 0) return refused(db::TBL_PROVIDER, result);
     rec.slot[ps::provider_index] = n;
   }
 
   if (kind) g_newProgramKind = *kind;
   const int op = mode_ == CH_EDIT_ADD ? db::OP_INSERT : db::OP_SET;
-  if (CheckResult(db::TBL_PROGRAM, g_database.EditRecord(db::TBL_PROGRAM, op, index, rec))) return false;
-  database_changed_ = true;
-
-  // Only lists whose membership changes are written: a list that already
-  // holds the program keeps it even when it is full.
-  for (int k = 0; k < kFavouriteChecks; ++k) {
-    const bool wanted = form.fav[static_cast<std::size_t>(k)];
-    if (wanted == (IsInFavourite(static_cast<int>(index), k) == 1)) continue;
-    db::table_record fav;
-    fav.slot[db::fav_slot::entry] = index;  // a list edit names its program in the entry slot
-    const int result = g_database.EditRecord(db::TBL_FAV, wanted ? db::OP_INSERT : db::OP_DELETE,
-                                             static_cast<std::uint32_t>(k), fav);
-    if (CheckResult(db::TBL_FAV, result)) return false;
+  if (const int result = g_database.EditRecord(db::TBL_PROGRAM, op, index, rec); result != 0) {
+    return refused(db::TBL_PROGRAM, result);
   }
 
+  for (int k = 0; k < kFavouriteChecks; ++k) {
+    const auto kk = static_cast<std::size_t>(k);
+    if (!change[kk]) continue;
+    db::table_record fav;
+    fav.slot[db::fav_slot::entry] = index;  // a list edit names its program in the entry slot
+    const int result = g_database.EditRecord(db::TBL_FAV, form.fav[kk] ? db::OP_INSERT : db::OP_DELETE,
+                                             static_cast<std::uint32_t>(k), fav);
+    if (result != 0) return refused(db::TBL_FAV, result, k);
+  }
+
+  database_changed_ = true;
   FreeItemLists();
   g_database.RenewChecksum(g_database.GetHeader()->version);
   stored_ = true;

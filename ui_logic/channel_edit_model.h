@@ -62,15 +62,20 @@ class ChannelEditModel {
   // show "Auto" and take none.
   static void OnScpc(ChannelEditForm& form);
 
-  // Checks the form, then stores the program and its favourite lists and
-  // renews the checksum. True when the dialog may close; false after a
-  // refusal or a failed database call, each shown in a message box.
+  // Checks the form and the room in every table the program goes into
+  // (the program table when adding, the provider table for a typed
+  // provider, each favourite list it joins), then stores the program, a new
+  // provider and its favourite lists and renews the checksum. True when the
+  // dialog may close; false after a refusal, shown in a message box, which
+  // leaves the database exactly as it was (a write refused after the checks
+  // is undone) and keeps the item lists, so the dialog can be confirmed
+  // again.
   bool Ok(const ChannelEditForm& form);
   // The dialog closes without OK: the item lists go.
   void Cancel() { FreeItemLists(); }
 
-  // Whether an OK has written to the database, also one that failed later:
-  // the views then follow even when the dialog is cancelled.
+  // Whether an OK has written to the database (only one that stored the
+  // program does).
   bool database_changed() const { return database_changed_; }
   // Whether an OK stored the program.
   bool stored() const { return stored_; }

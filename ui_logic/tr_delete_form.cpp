@@ -60,12 +60,12 @@ void TrDeleteModel::SelectSatellite(int position, TrDeleteForm& form) {
 }
 
 bool TrDeleteModel::Ok() {
+  // A refusal keeps the lists: the dialog stays open and can be confirmed
+  // again.
   std::uint32_t sat_count = 0;
   std::uint32_t count = 0;
-  // A failed count read releases the lists, as every failure here does.
   if (CheckResult(db::TBL_SAT, g_database.GetParam(db::PAR_SAT_COUNT, sat_count)) ||
       CheckResult(db::TBL_PROGRAM, g_database.GetParam(db::PAR_PROGRAM_COUNT, count))) {
-    FreeItemLists();
     return false;
   }
   const std::optional<int> row = frequencies_.RowAt(transponder_pos_);
@@ -78,39 +78,36 @@ bool TrDeleteModel::Ok() {
   const std::optional<int> sat_row = satellites_.RowAt(satellite_pos_);
   const int sat_result = sat_row ? g_database.GetRecord(db::TBL_SAT, static_cast<std::uint32_t>(*sat_row), satellite_)
                                  : db::RES_NOT_FOUND;
-  if (CheckResult(db::TBL_SAT, sat_result)) {
-    FreeItemLists();
-    return false;
-  }
+  if (CheckResult(db::TBL_SAT, sat_result)) return false;
   const int answer = platform::ShowMessage("Do you realy want to delete transponder " + frequency +
                                                " (MHz)\nfrom satellite: " + NameToWindow(satellite_.name),
                                            platform::MB_YESNO);
   if (answer == platform::IDYES) {
+    // The programs go first, then the transponder; a failure on the way
+    // puts back what was deleted, so the database is as it was.
+    const CStbDatabase::Checkpoint before = g_database.TakeCheckpoint();
+    const auto failed = [&before](int table, int result) {
+      g_database.RestoreCheckpoint(before);
+      CheckResult(table, result);
+      return false;
+    };
     const std::uint32_t t = static_cast<std::uint32_t>(*row);
     db::table_record program;
     for (std::uint32_t i = 0; i < count;) {
-      if (CheckResult(db::TBL_PROGRAM, g_database.GetRecord(db::TBL_PROGRAM, i, program))) {
-        FreeItemLists();
-        return false;
-      }
+      if (const int r = g_database.GetRecord(db::TBL_PROGRAM, i, program); r != 0) return failed(db::TBL_PROGRAM, r);
       if (program.slot[db::program_slot::ts_index] != t) {
         ++i;
         continue;
       }
       // The programs behind i move down by one: look at i again.
-      if (CheckResult(db::TBL_PROGRAM, g_database.EditRecord(db::TBL_PROGRAM, db::OP_DELETE, i, program)) ||
-          CheckResult(db::TBL_PROGRAM, g_database.GetParam(db::PAR_PROGRAM_COUNT, count))) {
-        FreeItemLists();
-        return false;
-      }
+      int r = g_database.EditRecord(db::TBL_PROGRAM, db::OP_DELETE, i, program);
+      if (r == 0) r = g_database.GetParam(db::PAR_PROGRAM_COUNT, count);
+      if (r != 0) return failed(db::TBL_PROGRAM, r);
     }
     db::table_record ts;
     int result = g_database.GetRecord(db::TBL_TS, t, ts);
     if (result == 0) result = g_database.EditRecord(db::TBL_TS, db::OP_DELETE, t, ts);
-    if (CheckResult(db::TBL_TS, result)) {
-      FreeItemLists();
-      return false;
-    }
+    if (result != 0) return failed(db::TBL_TS, result);
     // Only a transponder that is gone is handed to the tree.
     g_trFrequency = static_cast<int>(ts.slot[db::ts_slot::frequency]);
     g_database.RenewChecksum(g_database.GetHeader()->version);

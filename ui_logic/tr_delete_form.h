@@ -34,7 +34,8 @@ class TrDeleteModel {
   void SelectSatellite(int position, TrDeleteForm& form);
   // The OK steps: true when the dialog may close (after the question,
   // whatever the answer; also when no transponder is chosen, with nothing
-  // deleted); false after a failed database call.
+  // deleted); false after a failed database call, which leaves the database
+  // as it was before OK and the lists as they were.
   bool Ok();
   void Cancel();
 

@@ -36,11 +36,16 @@ bool TreeSelection::Apply(const TreeItemTexts& item) {
   constexpr std::uint8_t kAll = EDIT_CUT | EDIT_COPY | EDIT_PASTE | EDIT_DELETE;
   constexpr std::uint8_t kNoPaste = EDIT_CUT | EDIT_COPY | EDIT_DELETE;
 
+  // A root has no parent: a parent name left by an earlier selection would
+  // make the export's title and the channel dialog's preselection take the
+  // root for a provider or a transponder.
   if (item.parent.empty() && IsPlainRoot(item.text)) {
     g_selItemName = item.text;
+    g_selParentName.clear();
     ShowProgramTable(SEL_ROOT_OR_LIST, kAll);
   } else if (item.parent.empty() && item.text == kFavsRoot) {
     g_selItemName = item.text;
+    g_selParentName.clear();
     ShowProgramTable(SEL_FAVS_ROOT, kNoPaste);
   } else if (item.parent == kProvidersRoot) {
     g_selItemName = item.text;

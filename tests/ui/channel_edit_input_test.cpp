@@ -3,6 +3,7 @@
 // typing into the dialog and its buttons, all through the X server.
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/odcombo.h>
 #include <wx/statusbr.h>
@@ -11,6 +12,7 @@
 #include <wx/treectrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,10 @@
 #include "ui/main_frame.h"
 #include "ui/zelmorix_doc.h"
 #include "ui/zelmorix_view.h"
+#include "ui_logic/channel_edit_model.h"
 #include "ui_logic/channel_rows.h"
+#include "ui_logic/window_text.h"
+#include "tools/block_builder.h"
 
 namespace {
 
@@ -288,6 +293,167 @@ TEST_F(ChannelEditInput, EnterOnARowLetsTheUserTypeTheNewNameAtOnce) {
   });
   EXPECT_EQ(ui_test::SavedProgramNames(path), (Rows{"Channel One", "\x05Zwei", "Neue Drei", "Radio A", "Radio B"}));
   EXPECT_TRUE(f_.messages.boxes.empty()) << ::testing::PrintToString(f_.messages.texts());
+}
+
+// The same dialog on a full database, as make_sample_db --full writes it:
+// 4000 programs, 400 providers, every favourite list at 200 entries.
+class ChannelEditFullInput : public ChannelEditInput {
+ protected:
+  void SetUp() override {
+    path_ = f_.dir.file("full.qcf");
+    ASSERT_TRUE(f_.Start(ui_test::WriteDatabase(path_, fixture::full_database(0x2001100A, 1))));
+    frame_ = f_.frame();
+    view_ = frame_->GetRightPane();
+    list_ = view_->list();
+  }
+  // The first of the top rows whose program FAV1 does not hold.
+  int RowOutsideFav1(User& u) {
+    return u.OnUi([this] {
+      for (int r = 0; r < 10; ++r) {
+        if (ChannelEditModel::IsInFavourite(view_->ItemData(r), 0) == 0) return r;
+      }
+      return -1;
+    });
+  }
+  // Replaces what a field of the dialog shows by typed text.
+  static void Retype(User& u, const std::string& field, const std::string& text) {
+    u.ClickNamed(field);
+    u.Key("ctrl+a");
+    u.Type(text);
+  }
+  // Changes every field but the favourites of the open dialog: name,
+  // provider (a listed one), transponder, satellite, PIDs and service id.
+  static void ChangeEverything(User& u, const std::string& provider) {
+    Retype(u, "name", "Refused Name");
+    Retype(u, "provider", provider);
+    const bool scpc = u.OnUi([&u] {
+      auto* check = dynamic_cast<wxCheckBox*>(u.FindNamed("scpc"));
+      return check != nullptr && check->GetValue();
+    });
+    if (!scpc) u.ClickNamed("scpc");
+    Retype(u, "video_pid", "300");
+    Retype(u, "audio_pid", "301");
+    Retype(u, "pcr_pid", "302");
+    Retype(u, "service_id", "4711");
+  }
+  // Presses OK and waits for the refusal: the dialog stays open.
+  std::string RefusedOk(User& u) {
+    const std::size_t shown = f_.messages.boxes.size();
+    u.ClickNamed("ok");
+    u.WaitFor([this, shown] { return f_.messages.boxes.size() > shown; }, "the refusal");
+    u.Settle();
+    EXPECT_NE(u.FindNamed("channel_edit"), nullptr) << "the dialog stays open";
+    return f_.messages.boxes.back().text;
+  }
+  void Save(User& u) {
+    u.Key("ctrl+s");
+    u.WaitFor([this] { return !f_.doc()->IsModified(); }, "the save");
+    u.Settle();
+  }
+  // The file as a save writes the loaded database (checksum and edited mark
+  // renewed), before anything is done in the window.
+  void SaveAsLoaded(User& u) {
+    Save(u);
+    original_ = ui_test::ReadBytes(path_);
+  }
+  std::string ListedProviderText(User& u, int index) {
+    return u.OnUi([index] {
+      db::table_record rec;
+      g_database.GetRecord(db::TBL_PROVIDER, static_cast<std::uint32_t>(index), rec);
+      return NameToWindow(!rec.name.empty() && rec.name[0] >= 1 && rec.name[0] <= 31 ? rec.name.substr(1) : rec.name);
+    });
+  }
+
+  std::string path_;
+  std::vector<std::uint8_t> original_;
+};
+
+TEST_F(ChannelEditFullInput, ARefusedOkOnAFullFavouriteListThenCancelLeavesTheFileAsItWas) {
+  RunAsUser([&](User& u) {
+    SaveAsLoaded(u);
+    const int row = RowOutsideFav1(u);
+    ASSERT_GE(row, 0);
+    u.DoubleClick(u.ListRowPoint(list_, row));
+    ASSERT_TRUE(WaitForDialog(u, "Edit program"));
+    ChangeEverything(u, ListedProviderText(u, 7));
+    u.ClickNamed("fav1");
+    EXPECT_EQ(RefusedOk(u), "The favourite list FAV1 is full (200 programs). Remove a program from it first.");
+    CloseDialog(u, "cancel");
+    EXPECT_FALSE(u.OnUi([this] { return f_.doc()->IsModified(); })) << "nothing was written";
+    Save(u);
+  });
+  EXPECT_TRUE(ui_test::ReadBytes(path_) == original_) << "the saved file differs from the one loaded";
+  EXPECT_EQ(f_.messages.boxes.size(), 1u) << ::testing::PrintToString(f_.messages.texts());
+}
+
+TEST_F(ChannelEditFullInput, AfterTheRefusalFav1UntickedAndOkStoresTheProgramOutsideFav1) {
+  int program = -1;
+  RunAsUser([&](User& u) {
+    const int row = RowOutsideFav1(u);
+    ASSERT_GE(row, 0);
+    program = u.OnUi([&] { return view_->ItemData(row); });
+    u.DoubleClick(u.ListRowPoint(list_, row));
+    ASSERT_TRUE(WaitForDialog(u, "Edit program"));
+    ChangeEverything(u, ListedProviderText(u, 7));
+    u.ClickNamed("fav1");
+    EXPECT_EQ(RefusedOk(u), "The favourite list FAV1 is full (200 programs). Remove a program from it first.");
+    u.ClickNamed("fav1");
+    CloseDialog(u, "ok");
+    Save(u);
+  });
+  ASSERT_GE(program, 0);
+  EXPECT_EQ(f_.messages.boxes.size(), 1u) << ::testing::PrintToString(f_.messages.texts());
+  const Rows names = ui_test::SavedProgramNames(path_);
+  ASSERT_GT(names.size(), static_cast<std::size_t>(program));
+  EXPECT_EQ(names[static_cast<std::size_t>(program)], "Refused Name");
+  const Rows fav1 = ui_test::SavedFavouriteNames(path_, 0);
+  EXPECT_EQ(fav1.size(), 200u);
+  EXPECT_EQ(std::count(fav1.begin(), fav1.end(), "Refused Name"), 0);
+  db::table_record rec;
+  ASSERT_EQ(g_database.GetRecord(db::TBL_PROGRAM, static_cast<std::uint32_t>(program), rec), 0);
+  EXPECT_EQ(rec.slot[db::program_slot::service_id], 4711u);
+  EXPECT_EQ(rec.slot[db::program_slot::video_pid], 300u);
+  EXPECT_EQ(rec.slot[db::program_slot::provider_index], 7u);
+}
+
+// A typed provider on the full provider table, and Add on the full program
+// table: refused with the reason, and after Cancel the file is as it was.
+TEST_F(ChannelEditFullInput, ANewProviderOrAProgramOnAFullTableIsRefusedAndCancelLeavesTheFile) {
+  struct Case {
+    const char* what;
+    std::function<void(User&)> open;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a new provider", [this](User& u) {
+         u.DoubleClick(u.ListRowPoint(list_, 1));
+         ASSERT_TRUE(WaitForDialog(u, "Edit program"));
+         ChangeEverything(u, "Brand New Prov");
+       },
+       "The provider table is full (400 providers). Choose a provider from the list."},
+      {"Add", [this](User& u) {
+         u.ClickListRow(list_, 1, 3);
+         WaitForMenu(u);
+         u.ChoosePopupItem("Add");
+         ASSERT_TRUE(WaitForDialog(u, "Add program"));
+         Retype(u, "name", "Added");
+         Retype(u, "provider", ListedProviderText(u, 3));
+       },
+       "The program table is full (4000 programs). Delete a program first."},
+  };
+  RunAsUser([&](User& u) {
+    SaveAsLoaded(u);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      c.open(u);
+      EXPECT_EQ(RefusedOk(u), c.text);
+      CloseDialog(u, "cancel");
+      EXPECT_FALSE(u.OnUi([this] { return f_.doc()->IsModified(); })) << "nothing was written";
+    }
+    Save(u);
+  });
+  EXPECT_TRUE(ui_test::ReadBytes(path_) == original_) << "the saved file differs from the one loaded";
+  EXPECT_EQ(f_.messages.boxes.size(), 2u) << ::testing::PrintToString(f_.messages.texts());
 }
 
 }  // namespace

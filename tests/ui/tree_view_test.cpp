@@ -86,7 +86,8 @@ TEST_F(TreeView, EachSelectionSetsTheSelectionState) {
       {{"Satellites", "Astra", "10744"}, "10744", "Astra", 4, VF_PROGRAMS, 0xB, 2},
       {{"Satellites", "Lonely", "Empty"}, "Empty", "Lonely", 4, VF_PROGRAMS, 0xB, 1},  // placeholder
       {{"Favs", "Fav 9"}, "Empty", "Lonely", 0, VF_FAV1 << 8, 0xF, 2},  // names stay
-      {{"Providers"}, "Providers", "Lonely", 0, VF_PROGRAMS, 0xF, 5},
+      // A root has no parent: the earlier parent's name goes.
+      {{"Providers"}, "Providers", "", 0, VF_PROGRAMS, 0xF, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.back());

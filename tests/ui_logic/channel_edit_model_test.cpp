@@ -12,6 +12,7 @@
 #include "tests/ui_logic/logic_test_support.h"
 #include "ui_logic/channel_edit_model.h"
 #include "ui_logic/number_text.h"
+#include "tools/sample_database.h"
 
 namespace {
 
@@ -455,60 +456,222 @@ TEST_F(ChannelEdit, AProgramInAFullListIsSavedWhileANewEntryIsRefused) {
   ASSERT_TRUE(OkAfter(0, CH_EDIT_EDIT, [](ChannelEditForm& f) { f.name = "Renamed"; }));
   EXPECT_EQ(Program(0).name, "Renamed");
   EXPECT_TRUE(messages_.boxes.empty());
-
-  EXPECT_FALSE(OkAfter(1, CH_EDIT_EDIT, [](ChannelEditForm& f) {
-    f.name = "Stored";
-    f.fav[4] = true;
-  }));
-  ASSERT_EQ(messages_.boxes.size(), 1u);
-  EXPECT_EQ(messages_.boxes[0].text, "Error: 504->(-6)");
-  EXPECT_EQ(Program(1).name, "\x05Stored") << "the program is stored before the lists";
-  EXPECT_TRUE(model_.database_changed());
-  EXPECT_FALSE(model_.stored());
-  EXPECT_TRUE(model_.transponders().empty()) << "the lists are released";
-  model_.Cancel();
-  EXPECT_TRUE(model_.database_changed()) << "the views must follow although cancelled";
+  EXPECT_EQ(ChannelEditModel::IsInFavourite(0, 4), 1);
 }
 
-TEST_F(ChannelEdit, AFailedProgramWriteRefusesOkAndWritesNoListNorTheChecksum) {
+// A table that has no room refuses the OK before anything is written: the
+// database stays as it was, the dialog keeps its lists, and after the user
+// changes what was refused the same dialog stores the program.
+TEST_F(ChannelEdit, ARefusalForWantOfRoomWritesNothingAndTheDialogCanBeConfirmedAfterIt) {
   struct Case {
     const char* what;
+    std::function<void(fixture::BlockBuilder&)> fill;
     int index;
     int mode;
-    bool full_table;
-    std::uint32_t deleted_before_ok;  // programs deleted while the dialog is open
-    std::vector<std::string> texts;
+    Edit edit;
+    std::string text;
+    Edit mend;  // what the user changes to be accepted; none: cancel
+  };
+  const auto full_fav = [](fixture::BlockBuilder& b) {
+    std::vector<std::uint16_t> entries(200, 0);
+    for (std::size_t j = 0; j < entries.size(); ++j) entries[j] = j % 2 == 0 ? 0 : 2;  // never program 1
+    b.set_fav(6, entries, {});
+  };
+  // Each provider with a program of its own: a load purges the unused ones.
+  const auto full_providers = [](fixture::BlockBuilder& b) {
+    while (b.provider_count() < db::kMaxProviders) {
+      const auto provider = static_cast<std::uint16_t>(b.add_provider("Filler " + std::to_string(b.provider_count())));
+      b.add_radio({900, provider, 0, 0, 0, 0, 0, "Filler"});
+    }
+  };
+  const auto full_programs = [](fixture::BlockBuilder& b) {
+    while (b.tv_count() + b.radio_count() < db::kMaxPrograms) b.add_radio({900, 0, 0, 0, 0, 0, 0, "Filler"});
+  };
+  const auto change_all = [](ChannelEditForm& f) {
+    f.name = "Changed";
+    f.provider_text = "Sued";
+    f.transponder_pos = 1;
+    f.scpc = true;
+    f.video_pid = "300";
+    f.audio_pid = "301";
+    f.pcr_pid = "302";
+    f.service_id = "4711";
   };
   const Case cases[] = {
-      {"add into a full table", 1, CH_EDIT_ADD, true, 0, {"Database is full.", "Error: 501->(-4)"}},
-      {"edit of an index beyond the count", 5, CH_EDIT_EDIT, false, 3, {"Error: 501->(-3)"}},
+      {"a full favourite list joined", full_fav, 1, CH_EDIT_EDIT,
+       [&](ChannelEditForm& f) {
+         change_all(f);
+         f.fav[6] = true;
+       },
+       "The favourite list FAV7 is full (200 programs). Remove a program from it first.",
+       [](ChannelEditForm& f) { f.fav[6] = false; }},
+      {"a typed provider with the provider table full", full_providers, 1, CH_EDIT_EDIT,
+       [&](ChannelEditForm& f) {
+         change_all(f);
+         f.provider_text = "Brand new";
+       },
+       "The provider table is full (400 providers). Choose a provider from the list.",
+       [](ChannelEditForm& f) { f.provider_text = "Sued"; }},
+      {"an empty provider on Add with the provider table full", full_providers, 1, CH_EDIT_ADD,
+       [](ChannelEditForm& f) {
+         f.name = "New";
+         f.transponder_pos = 0;
+       },
+       "The provider table is full (400 providers). Choose a provider from the list.",
+       [](ChannelEditForm& f) { f.provider_text = "Nord"; }},
+      {"Add with the program table full", full_programs, 1, CH_EDIT_ADD,
+       [](ChannelEditForm& f) {
+         f.name = "New";
+         f.transponder_pos = 0;
+         f.provider_text = "Brand new";
+         f.fav[2] = true;
+       },
+       "The program table is full (4000 programs). Delete a program first.", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fixture::BlockBuilder b = Fixture();
-    if (c.full_table) {
-      while (b.tv_count() + b.radio_count() < db::kMaxPrograms) b.add_radio({900, 0, 0, 0, 0, 0, 0, "Filler"});
+    c.fill(b);
+    Load(b);
+    g_newProgramKind = -1;  // an earlier case's edit leaves its kind
+    const std::vector<std::uint8_t> before = Block();
+    const std::uint16_t byte_sum = g_database.GetHeader()->byte_sum;
+    const std::uint32_t provider_count = Param(db::PAR_PROVIDER_COUNT);
+    messages_.boxes.clear();
+    model_.SetProgram(c.index, c.mode);
+    ChannelEditForm form = model_.InitialForm();
+    c.edit(form);
+    const std::vector<std::string> satellites = model_.satellites().Texts();
+    const std::vector<std::string> providers = model_.providers().Texts();
+    const std::vector<std::string> transponders = model_.transponders().Texts();
+
+    EXPECT_FALSE(model_.Ok(form));
+    ASSERT_EQ(messages_.boxes.size(), 1u);
+    EXPECT_EQ(messages_.boxes[0].text, c.text);
+    EXPECT_TRUE(Block() == before) << "the block changed";
+    EXPECT_EQ(g_database.GetHeader()->byte_sum, byte_sum);
+    EXPECT_FALSE(model_.database_changed());
+    EXPECT_FALSE(model_.stored());
+    EXPECT_EQ(model_.satellites().Texts(), satellites) << "the lists are kept";
+    EXPECT_EQ(model_.providers().Texts(), providers);
+    EXPECT_EQ(model_.transponders().Texts(), transponders);
+    EXPECT_EQ(g_newProgramKind, -1);
+
+    if (!c.mend) {
+      model_.Cancel();
+      EXPECT_TRUE(Block() == before);
+      continue;
     }
+    c.mend(form);
+    messages_.boxes.clear();
+    ASSERT_TRUE(model_.Ok(form)) << "the same dialog takes the mended form";
+    EXPECT_TRUE(messages_.boxes.empty());
+    EXPECT_TRUE(model_.stored());
+    int index = c.index;
+    if (c.mode == CH_EDIT_ADD) {
+      for (index = 0; index < static_cast<int>(Param(db::PAR_PROGRAM_COUNT)) && Program(index).name != "New";) {
+        ++index;
+      }
+    }
+    const db::table_record stored = Program(index);
+    EXPECT_EQ(stored.name, c.mode == CH_EDIT_ADD ? "New" : "\x05" "Changed");
+    EXPECT_EQ(Provider(stored.slot[ps::provider_index]), form.provider_text);
+    EXPECT_EQ(Param(db::PAR_PROVIDER_COUNT), provider_count) << "a listed provider: none appended";
+    for (int k = 0; k < kFavouriteChecks; ++k) {
+      EXPECT_EQ(ChannelEditModel::IsInFavourite(index, k) == 1, form.fav[static_cast<std::size_t>(k)]) << k;
+    }
+  }
+}
+
+TEST_F(ChannelEdit, AWriteRefusedAfterTheChecksIsUndoneAndTheDialogKeepsItsLists) {
+  struct Case {
+    const char* what;
+    int index;
+    int mode;
+    std::uint32_t deleted_before_ok;  // programs deleted while the dialog is open
+    const char* provider;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"edit of an index beyond the count", 5, CH_EDIT_EDIT, 3, "Nord",
+       {"Error: 501->(-3)\nThe program table refused the change. Nothing of it was stored."}},
+      {"the same after a typed provider was appended", 5, CH_EDIT_EDIT, 3, "Brand new",
+       {"Error: 501->(-3)\nThe program table refused the change. Nothing of it was stored."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::BlockBuilder b = Fixture();
     Load(b);
     model_.SetProgram(c.index, c.mode);
     ChannelEditForm form = model_.InitialForm();
     for (std::uint32_t i = 0; i < c.deleted_before_ok; ++i) {
       ASSERT_EQ(g_database.EditRecord(db::TBL_PROGRAM, db::OP_DELETE, 0, {}), 0);
     }
-    form.provider_text = "Nord";  // a listed provider: nothing is appended
-    form.fav[3] = true;           // "FAV4" holds no program
+    form.provider_text = c.provider;
+    form.fav[3] = true;  // "FAV4" holds no program
     form.fav[0] = !form.fav[0];
     messages_.boxes.clear();
     const std::vector<std::uint8_t> before = Block();
     const std::uint16_t byte_sum = g_database.GetHeader()->byte_sum;
+    const std::vector<std::string> transponders = model_.transponders().Texts();
 
     EXPECT_FALSE(model_.Ok(form));
     std::vector<std::string> texts;
     for (const auto& box : messages_.boxes) texts.push_back(box.text);
     EXPECT_EQ(texts, c.texts);
-    EXPECT_TRUE(Block() == before) << "a list or the checksum was written";
+    EXPECT_TRUE(Block() == before) << "a write of the refused OK stayed";
     EXPECT_EQ(g_database.GetHeader()->byte_sum, byte_sum);
     EXPECT_FALSE(model_.stored());
+    EXPECT_FALSE(model_.database_changed());
+    EXPECT_EQ(model_.transponders().Texts(), transponders) << "the lists are kept";
+    EXPECT_EQ(g_newProgramKind, -1);
+  }
+}
+
+// Every program of the databases that make_sample_db writes, opened in the
+// dialog and confirmed as the dialog shows it, is accepted and leaves the
+// tables as they were: every program of the small one, every tenth of
+// --full's (each dialog reads all 1500 transponders there), and every SCPC
+// program of --full's has the PIDs the dialog takes.
+TEST_F(ChannelEdit, EveryProgramOfTheSampleDatabasesIsAcceptedUnchanged) {
+  struct Case {
+    const char* what;
+    fixture::BlockBuilder database;
+    std::uint32_t step;
+  };
+  const Case cases[] = {
+      {"the sample", fixture::sample_database(0x2001100A), 1},
+      {"the full sample", fixture::full_database(0x2001100A, 1), 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(c.database);
+    const std::uint32_t count = Param(db::PAR_PROGRAM_COUNT);
+    int scpc = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const db::table_record p = Program(static_cast<int>(i));
+      if ((p.slot[ps::flags] & db::PF_SCPC) == 0) continue;
+      ++scpc;
+      for (const int slot : {ps::video_pid, ps::audio_pid, ps::pcr_pid}) {
+        const std::uint32_t pid = p.slot[static_cast<std::size_t>(slot)];
+        EXPECT_TRUE(pid >= 17 && pid <= 8190) << "program " << i << " PID " << pid;
+      }
+    }
+    EXPECT_EQ(scpc > 0, c.step > 1) << "the full sample has SCPC programs, the small one none";
+    // The block as the first OK leaves it (checksum and edited mark renewed);
+    // no OK may change it after that.
+    ASSERT_TRUE(OkAfter(0, CH_EDIT_EDIT, [](ChannelEditForm&) {}));
+    const std::vector<std::uint8_t> before = Block();
+    int refused = 0;
+    for (std::uint32_t i = 0; i < count && refused < 5; i += c.step) {
+      messages_.boxes.clear();
+      if (!OkAfter(static_cast<int>(i), CH_EDIT_EDIT, [](ChannelEditForm&) {}) || !messages_.boxes.empty()) {
+        ++refused;
+        ADD_FAILURE() << "program " << i << " refused: "
+                      << (messages_.boxes.empty() ? "" : messages_.boxes[0].text);
+      }
+    }
+    EXPECT_TRUE(Block() == before) << "an unchanged OK changed the tables";
   }
 }
 

@@ -106,28 +106,42 @@ TEST_F(ListPaste, ARefusedPositionChangesNothingAndOtherFailuresShowTheirCode) {
     const char* what;
     std::uint32_t filter;
     std::uint32_t program;
-    std::uint16_t provider;  // written into the clipboard record
+    bool cut;
+    std::function<void(db::program_info&)> spoil;  // applied to the clipboard record
     std::uint32_t position;
     PasteRun run;
     std::vector<std::string> texts;
     bool checksum_ok;
   };
   const std::uint32_t table = VF_TV_RADIO | VF_PROGRAMS;
+  const auto keep = [](db::program_info&) {};
   // The small database: TV 0 to 2, radio 3 and 4; providers 0 to 2.
   const Case cases[] = {
-      {"a radio program among TV programs", table, 3, 0, 1, PasteRun::refused,
+      {"a radio program among TV programs", table, 3, false, keep, 1, PasteRun::refused,
        {"Can't put radio program among TV program."}, false},
-      {"a record naming a provider that is gone", table, 0, 77, 0, PasteRun::failed, {"Error: 501->(-2)"}, true},
-      {"a copy in front of the first program", table, 1, 1, 0, PasteRun::done, {}, true},
-      {"a copy at the end of Fav 1's TV part", VF_TV_RADIO | VF_FAV1, 1, 1, 2, PasteRun::done, {}, true},
+      {"a record naming a provider that is gone", table, 0, false,
+       [](db::program_info& r) { r.provider_index = 77; }, 0, PasteRun::failed,
+       {"The program \"Channel One\" cannot be pasted: its provider no longer exists.\nNothing was pasted."},
+       true},
+      // A transponder's delete leaves a cut record on it naming transponder 0xFFFF.
+      {"a cut record whose transponder was deleted, its name shown without its table byte", table, 1, true,
+       [](db::program_info& r) { r.ts_index = 0xFFFF; }, 0, PasteRun::failed,
+       {"The program \"Zwei\" cannot be pasted: its transponder no longer exists.\nNothing was pasted."}, true},
+      {"a copy into a list of a program that is gone", VF_TV_RADIO | VF_FAV1, 2, false,
+       [](db::program_info& r) { r.source_index = 99; }, 0, PasteRun::failed,
+       {"The program \"Drei\" cannot be pasted: it is no longer in the program table.\nNothing was pasted."},
+       true},
+      {"a copy in front of the first program", table, 1, false, keep, 0, PasteRun::done, {}, true},
+      {"a copy at the end of Fav 1's TV part", VF_TV_RADIO | VF_FAV1, 1, false, keep, 2, PasteRun::done, {},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui_test::ResetGlobals();
     Load(ui_test::SmallDatabase());
     g_viewFilter = c.filter;
-    Take(c.program, false);
-    g_clipboard.back().provider_index = c.provider;
+    Take(c.program, c.cut);
+    c.spoil(g_clipboard.back());
     SpoilChecksum();
     const std::vector<std::uint8_t> before = Tables();
     messages_.boxes.clear();

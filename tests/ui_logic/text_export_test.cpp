@@ -8,6 +8,7 @@
 #include "database/stb_database.h"
 #include "tests/ui_logic/logic_test_support.h"
 #include "ui_logic/text_export.h"
+#include "ui_logic/tree_selection.h"
 
 namespace {
 
@@ -229,6 +230,34 @@ TEST(TextExport, TitleLineIsInTheCodePageThroughout) {
     EXPECT_EQ(lines[0], std::string("Contents of provider \x80uro, extracted from ") + c.expected +
                             " file. [TV DISPLAY MODE]")
         << c.file_name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The title names the selection the rows come from: a root selected after a
+// provider or a transponder is the root, not the earlier parent.
+TEST(TextExport, TheTitleAfterAProviderOrATransponderThenARootNamesTheRoot) {
+  struct Case {
+    TreeItemTexts first;
+    TreeItemTexts root;
+    const char* title;
+  };
+  const Case cases[] = {
+      {{"Nord", "Providers", ""}, {"Providers", "", ""}, "Contents of all providers"},
+      {{"Nord", "Providers", ""}, {"Satellites", "", ""}, "Contents of all channels in database"},
+      {{"10744", "Astra", "Satellites"}, {"Satellites", "", ""}, "Contents of all channels in database"},
+      {{"Astra", "Satellites", ""}, {"Favs", "", ""}, "Content of all Favs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first.text + " then " + c.root.text);
+    reset_edit_state();
+    TreeSelection tree;
+    tree.Apply(c.first);
+    tree.Apply(c.root);
+    EXPECT_EQ(ExportSelectionTitle(g_selItemName, g_selParentName), c.title);
   }
 }
 

@@ -134,7 +134,7 @@ TEST_F(TrDelete, AFailedTransponderDeleteHandsNoFrequency) {
   EXPECT_EQ(g_trFrequency, -1) << "nothing was deleted by the dialog";
 }
 
-TEST_F(TrDelete, AFailedCountReadAtOkReleasesTheLists) {
+TEST_F(TrDelete, AFailedCountReadAtOkKeepsTheListsSoTheDialogCanBeConfirmedAgain) {
   g_trFrequency = 10744;
   TrDeleteModel model(0);
   model.InitialForm();
@@ -143,12 +143,40 @@ TEST_F(TrDelete, AFailedCountReadAtOkReleasesTheLists) {
   g_trFrequency = -1;  // as the dialog's opening left it
   EXPECT_FALSE(model.Ok()) << "the dialog stays open";
   EXPECT_EQ(Texts(), std::vector<std::string>{"Error: 500->(-5)"});
-  // With the database back, the released lists name no transponder: a second
-  // OK deletes nothing and asks nothing.
+  // With the database back, the kept lists still name the chosen
+  // transponder: a second OK asks and deletes it.
   Load(ui_test::SmallDatabase());
   const auto before = Block();
   EXPECT_TRUE(model.Ok());
-  EXPECT_EQ(Texts().size(), 1u) << "no question";
+  ASSERT_EQ(Texts().size(), 2u);
+  EXPECT_EQ(Texts()[1].rfind("Do you realy want to delete transponder 10744 (MHz)", 0), 0u) << Texts()[1];
+  EXPECT_NE(Block(), before);
+  EXPECT_EQ(g_trFrequency, 10744);
+}
+
+// Programs on the transponder are deleted before it; when the transponder's
+// own delete then fails, they come back.
+TEST_F(TrDelete, AFailedTransponderDeleteAfterItsProgramsPutsThemBack) {
+  g_trFrequency = 10992;
+  TrDeleteModel model(2);
+  model.InitialForm();
+  // Behind the dialog's back the transponder goes, and program 0 is set to
+  // name its row, now beyond the table: OK deletes program 0, then finds no
+  // transponder to delete.
+  const db::table_record none;
+  ASSERT_EQ(g_database.EditRecord(db::TBL_PROGRAM, db::OP_DELETE, 4, none), 0);
+  ASSERT_EQ(g_database.EditRecord(db::TBL_PROGRAM, db::OP_DELETE, 2, none), 0);
+  ASSERT_EQ(g_database.EditRecord(db::TBL_TS, db::OP_DELETE, 2, none), 0);
+  db::table_record program;
+  ASSERT_EQ(g_database.GetRecord(db::TBL_PROGRAM, 0, program), 0);
+  program.slot[db::program_slot::ts_index] = 2;
+  ASSERT_EQ(g_database.EditRecord(db::TBL_PROGRAM, db::OP_SET, 0, program), 0);
+  const auto before = Block();
+  const std::uint32_t programs = Param(db::PAR_PROGRAM_COUNT);
+
+  EXPECT_FALSE(model.Ok());
+  EXPECT_EQ(Texts().back(), "Error: 502->(-3)");
+  EXPECT_EQ(Param(db::PAR_PROGRAM_COUNT), programs) << "the deleted program is back";
   EXPECT_EQ(Block(), before);
   EXPECT_EQ(g_trFrequency, -1);
 }
