@@ -353,7 +353,9 @@ fi
 if [ "$MODE" = file_dialog ]; then
   # GTK's file dialog comes up larger than weston's output (1203x902 in
   # GTK's default font); the program cuts it, and weston places it over the
-  # main window: all of its window lies on the output, its Open button too.
+  # main window: all of its window lies on the output, its Open button too,
+  # and its window (title bar included, shadow not) is no wider and no taller
+  # than the main window's.
   click_in "Orvel Edit" 335 165
   sleep 0.3
   xdotool key ctrl+o
@@ -373,6 +375,19 @@ if [ "$MODE" = file_dialog ]; then
     read -r x y < <(view_corner "Open")
     fail "the file dialog reaches past the ${OUT_W}x${OUT_H} output: its surface at $x,$y, its window $(window_geometry "Open")"
   fi
+  dialog_within_main() {
+    local mw mh dw dh
+    read -r _ _ mw mh < <(window_geometry "Orvel Edit") || return 1
+    read -r _ _ dw dh < <(window_geometry "Open") || return 1
+    [ -n "$dh" ] && [ "$dw" -le "$mw" ] && [ "$dh" -le "$mh" ]
+  }
+  for _ in $(seq 30); do
+    dialog_within_main && break
+    sleep 0.1
+  done
+  dialog_within_main ||
+    fail "the file dialog's window ($(window_geometry "Open" | cut -d' ' -f3,4)) is larger than the main window's ($(window_geometry "Orvel Edit" | cut -d' ' -f3,4))"
+  echo "the file dialog's window: $(window_geometry "Open" | cut -d' ' -f3,4), the main window's: $(window_geometry "Orvel Edit" | cut -d' ' -f3,4)"
   xdotool key Escape
   wait_for "end of the file dialog after Escape" no_view "Open"
   echo "the file dialog lay within the output"
