@@ -2,17 +2,35 @@
 // Writes the files that associate database files (*.qcf) with the editor at
 // EXECUTABLE into DATA_DIR (a share/ folder): the MIME type, the icons and the
 // desktop entry, exactly as the editor writes them for its user at every
-// start. The install step runs it for PREFIX/share, so the installed files and
-// the per-user ones never differ but in the program they name. Every failure
-// is reported and ends the program with status 1.
+// start. The build runs it into a folder of the build tree for the configured
+// prefix, and the install runs it there again for the prefix it installs to,
+// then installs the desktop entry and the MIME type from there, so that the
+// installed files and the per-user ones never differ but in the program they
+// name. A file that already holds its content is left alone; one that holds
+// other content is replaced, also when another user made it (a root install
+// into a build tree that the builder owns). Every failure is reported and ends
+// the program with status 1.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
 #include "platform/atomic_file.h"
 #include "platform/file_association.h"
+
+namespace {
+
+bool HoldsContent(const std::string& path, const std::string& content) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text == content;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3 || argv[1][0] == '\0' || argv[2][0] != '/') {
@@ -20,8 +38,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const platform::AssociationFile& file : platform::AssociationFiles(argv[1], argv[2])) {
+    if (HoldsContent(file.path, file.content)) continue;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file.path).parent_path(), error);
+    if (error) {
+      std::fprintf(stderr, "write_association: %s: %s\n", file.path.c_str(), error.message().c_str());
+      return 1;
+    }
+    // A file the process may not write is refused by the atomic write; the
+    // folder's owner may still replace it, so it goes first.
+    std::filesystem::remove(file.path, error);
     if (error) {
       std::fprintf(stderr, "write_association: %s: %s\n", file.path.c_str(), error.message().c_str());
       return 1;
@@ -33,7 +59,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "write_association: %s: %s\n", file.path.c_str(), why.c_str());
       return 1;
     }
-    std::printf("-- Installing: %s\n", file.path.c_str());
   }
   return 0;
 }

@@ -24,6 +24,27 @@ struct Fit {
 
 void FitNow(GtkWindow* window, Fit* fit);
 
+// The height of the title bar that GTK draws above a window's contents on a
+// desktop where windows draw their own (Wayland): GTK's sizes of the window
+// leave it out, as they leave out the shadow around it. 0 without one.
+int TitleBarHeight(GtkWindow* window) {
+  struct Found {
+    int height = 0;
+  } found;
+  gtk_container_forall(
+      GTK_CONTAINER(window),
+      [](GtkWidget* child, gpointer data) {
+        if (!gtk_widget_get_visible(child) || !gtk_widget_get_child_visible(child) ||
+            !gtk_style_context_has_class(gtk_widget_get_style_context(child), GTK_STYLE_CLASS_TITLEBAR))
+          return;
+        int least = 0, natural = 0;
+        gtk_widget_get_preferred_height(child, &least, &natural);
+        static_cast<Found*>(data)->height = natural;
+      },
+      &found);
+  return found.height;
+}
+
 // Fits the dialog after delay_ms (0: once the events queued now have been
 // handled), unless a fit already waits.
 void FitLater(GtkWindow* window, Fit* fit, guint delay_ms) {
@@ -48,10 +69,12 @@ void FitNow(GtkWindow* window, Fit* fit) {
   GtkWidget* widget = GTK_WIDGET(window);
   const GdkRectangle& area = fit->area;
   // The dialog's own size, without what GTK draws around it on Wayland (its
-  // shadow), and the window manager's frame's extra width and height.
+  // shadow and title bar), and the window manager's frame's extra width and
+  // height; on Wayland the title bar is that frame.
   int width = 0, height = 0;
   gtk_window_get_size(window, &width, &height);
   int frame_width = 0, frame_height = 0;
+  bool x11_frame = false;
 #ifdef GDK_WINDOWING_X11
   GdkWindow* gdk_window = gtk_widget_get_window(widget);
   if (gdk_window != nullptr && GDK_IS_X11_WINDOW(gdk_window)) {
@@ -59,8 +82,10 @@ void FitNow(GtkWindow* window, Fit* fit) {
     gdk_window_get_frame_extents(gdk_window, &frame);
     frame_width = std::max(0, frame.width - width);
     frame_height = std::max(0, frame.height - height);
+    x11_frame = true;
   }
 #endif
+  if (!x11_frame) frame_height = TitleBarHeight(window);
   GtkRequisition least{};
   gtk_widget_get_preferred_size(widget, &least, nullptr);
   const int fit_width = std::max(least.width, std::min(width, area.width - frame_width));
@@ -116,8 +141,15 @@ void FitDialogToScreen(wxWindow* dialog, const wxWindow* owner) {
 #endif
   // A Wayland compositor places the dialog itself, over its owner: no larger
   // than the owner, which lies within the screen, it stays on the screen.
+  // The owner's window as the compositor shows it: its contents and its
+  // title bar, not the shadow that wx's size of it counts.
   if (!x11 && owner != nullptr) {
-    const wxSize size = owner->GetSize();
+    wxSize size = owner->GetSize();
+    GtkWidget* owner_widget = const_cast<wxWindow*>(owner)->GetHandle();
+    if (owner_widget != nullptr && GTK_IS_WINDOW(owner_widget)) {
+      gtk_window_get_size(GTK_WINDOW(owner_widget), &size.x, &size.y);
+      size.y += TitleBarHeight(GTK_WINDOW(owner_widget));
+    }
     area.SetSize(wxSize(std::min(area.GetWidth(), size.GetWidth()), std::min(area.GetHeight(), size.GetHeight())));
   }
   const bool replaced = g_object_get_data(G_OBJECT(widget), kFitKey) != nullptr;

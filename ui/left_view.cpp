@@ -17,6 +17,7 @@
 #include "ui/dialog_sat_edit.h"
 #include "ui/dialog_tr_delete.h"
 #include "ui/dialog_tr_edit.h"
+#include "ui/tip_window.h"
 #include "ui/zelmorix_doc.h"
 #include "ui/wx_presenters.h"
 #include "ui/wx_tree_control.h"
@@ -75,6 +76,8 @@ LeftView::LeftView(wxWindow* parent)
   wxToolTip::SetDelay(200);
   wxToolTip::SetReshow(200);
   wxToolTip::SetAutoPop(32767);
+  // A tip lies over the rows below its item; a click there is the tree's.
+  LetTipsPassInput();
   // F2 edits the selected item's label, as in the native tree of other systems.
   tree_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
     const wxTreeItemId item = tree_->GetSelection();

@@ -43,6 +43,16 @@ GtkWidget* ShownTip() {
   return shown;
 }
 
+// Where the tip window shown now lies on the screen; empty when none is.
+wxRect ShownTipRect() {
+  GtkWidget* tip = ShownTip();
+  GdkWindow* window = tip != nullptr ? gtk_widget_get_window(tip) : nullptr;
+  if (window == nullptr) return {};
+  int x = 0, y = 0;
+  gdk_window_get_origin(window, &x, &y);
+  return {x, y, gdk_window_get_width(window), gdk_window_get_height(window)};
+}
+
 class TreeInput : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -426,6 +436,62 @@ TEST_F(TreeInput, EveryMoveOverAnItemHidesTheTipAndBelowTheItemsThereIsNone) {
     EXPECT_EQ(u.OnUi([] { return ShownTip(); }), nullptr) << "a tip came while resting below the items";
     u.OnUi([&] { g_signal_handler_disconnect(window, handler); });
   });
+}
+
+// A tip lies below the pointer, over the rows after its item. A click on
+// one of those rows chooses that row, whether it comes as the pointer
+// arrives there or 50 ms later, and the tip does not stay. (GTK hides a tip
+// once it hears that the pointer went onto it: a tip that takes input loses
+// a press that comes with the move.)
+TEST_F(TreeInput, AClickOnARowUnderATipChoosesTheRow) {
+  RunAsUser([&](User& u) {
+    u.ClickTreeItem(tree_, {"Satellites", "Astra"});
+    const Texts first{"Satellites", "Astra", "10744"};
+    const Texts second{"Satellites", "Astra", "11836"};
+    const wxPoint astra = u.TreeItemPoint(tree_, {"Satellites", "Astra"});
+    const wxPoint favs = u.TreeItemPoint(tree_, {"Favs"});
+    for (const bool on_arrival : {true, false}) {
+      SCOPED_TRACE(on_arrival ? "a click as the pointer arrives" : "a click 50 ms after the pointer arrives");
+      // Astra chosen (from another item, so that the click starts no
+      // rename), then the pointer away and back to rest on it, in the
+      // column of the transponders' texts.
+      u.Click(favs);
+      u.Click(astra);
+      const wxPoint row = u.TreeItemPoint(tree_, first);
+      const wxPoint rest(row.x, astra.y);
+      u.MoveTo(favs);
+      u.WaitFor([] { return ShownTip() == nullptr; }, "no tip while the pointer is away");
+      u.MoveTo(rest);
+      u.WaitFor([&] { return ShownTip() != nullptr && FromWx(tree_->GetToolTipText()).rfind("Degree: ", 0) == 0; },
+                "Astra's tip");
+      const wxRect tip = u.OnUi([] { return ShownTipRect(); });
+      // The first transponder row whose middle lies well within the tip.
+      wxPoint target;
+      Texts chosen;
+      for (const Texts& path : {first, second}) {
+        const wxPoint p(row.x, u.TreeItemPoint(tree_, path).y);
+        if (tip.Contains(p + wxPoint(0, -6)) && tip.Contains(p + wxPoint(0, 6))) {
+          target = p;
+          chosen = path;
+          break;
+        }
+      }
+      ASSERT_FALSE(chosen.empty()) << "the tip (" << tip.x << "," << tip.y << " " << tip.width << "x" << tip.height
+                                   << ") covers neither transponder row";
+      if (on_arrival) {
+        u.ClickOnArrival(target);
+      } else {
+        u.MoveTo(target);  // pauses 40 ms
+        std::this_thread::sleep_for(milliseconds(10));
+        u.ClickHere();
+      }
+      u.WaitFor([&] { return FromWx(tree_->GetItemText(tree_->GetSelection())) == chosen.back(); },
+                "the row under the tip chosen");
+      u.WaitFor([&] { return ShownTip() == nullptr || FromWx(tree_->GetToolTipText()).rfind("Freq: ", 0) == 0; },
+                "Astra's tip gone");
+    }
+  });
+  EXPECT_TRUE(f_.messages.boxes.empty());
 }
 
 }  // namespace

@@ -193,7 +193,16 @@ void User::MoveTo(wxPoint p) { // No --sync: xdotool then waits for a motion tha
 
 void User::Click(wxPoint p, int button) {
   MoveTo(p);
+  ClickHere(button);
+}
+
+void User::ClickHere(int button) {
   Run({"click", std::to_string(button)});
+  Settle();
+}
+
+void User::ClickOnArrival(wxPoint p, int button) {
+  Run({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", std::to_string(button)});
   Settle();
 }
 

@@ -49,6 +49,12 @@ class User {
   void MoveTo(wxPoint screen);
   void Click(wxPoint screen, int button = 1);
   void DoubleClick(wxPoint screen);
+  // Clicks where the pointer is, without moving it.
+  void ClickHere(int button = 1);
+  // Moves to screen and clicks there in one go, as a hand that clicks while
+  // it arrives: the X server takes the press before the program has seen
+  // the move.
+  void ClickOnArrival(wxPoint screen, int button = 1);
   // Presses a button at from, moves to to in steps, releases it there.
   void Drag(wxPoint from, wxPoint to, int button = 1);
   // The halves of a drag, for what a user does between them: presses a

@@ -21,7 +21,9 @@
 # same pixels).
 # Skips (77) only where weston cannot start.
 # With "file_dialog", GTK's file dialog instead: cut to lie on the output.
-# Usage: wayland_dropdown_test.sh KVX7300EDIT MAKE_SAMPLE_DB PROGRAM_SATELLITES [status_panes INK_COLUMNS | file_dialog]
+# With "tip_click", a tree tip instead: shown below its satellite over the
+# satellite's transponders, it lets a click reach the row beneath it.
+# Usage: wayland_dropdown_test.sh KVX7300EDIT MAKE_SAMPLE_DB PROGRAM_SATELLITES [status_panes INK_COLUMNS | file_dialog | tip_click]
 # (under xvfb-run).
 set -euo pipefail
 EDITOR=$1
@@ -351,7 +353,9 @@ fi
 if [ "$MODE" = file_dialog ]; then
   # GTK's file dialog comes up larger than weston's output (1203x902 in
   # GTK's default font); the program cuts it, and weston places it over the
-  # main window: all of its window lies on the output, its Open button too.
+  # main window: all of its window lies on the output, its Open button too,
+  # and its window (title bar included, shadow not) is no wider and no taller
+  # than the main window's.
   click_in "Orvel Edit" 335 165
   sleep 0.3
   xdotool key ctrl+o
@@ -371,9 +375,104 @@ if [ "$MODE" = file_dialog ]; then
     read -r x y < <(view_corner "Open")
     fail "the file dialog reaches past the ${OUT_W}x${OUT_H} output: its surface at $x,$y, its window $(window_geometry "Open")"
   fi
+  dialog_within_main() {
+    local mw mh dw dh
+    read -r _ _ mw mh < <(window_geometry "Orvel Edit") || return 1
+    read -r _ _ dw dh < <(window_geometry "Open") || return 1
+    [ -n "$dh" ] && [ "$dw" -le "$mw" ] && [ "$dh" -le "$mh" ]
+  }
+  for _ in $(seq 30); do
+    dialog_within_main && break
+    sleep 0.1
+  done
+  dialog_within_main ||
+    fail "the file dialog's window ($(window_geometry "Open" | cut -d' ' -f3,4)) is larger than the main window's ($(window_geometry "Orvel Edit" | cut -d' ' -f3,4))"
+  echo "the file dialog's window: $(window_geometry "Open" | cut -d' ' -f3,4), the main window's: $(window_geometry "Orvel Edit" | cut -d' ' -f3,4)"
   xdotool key Escape
   wait_for "end of the file dialog after Escape" no_view "Open"
   echo "the file dialog lay within the output"
+  exit 0
+fi
+
+if [ "$MODE" = tip_click ]; then
+  # The tree's rows: 22 pixels each from the first at 116. Satellites opened
+  # from the keyboard, its first satellite (the fourth row) opened: its
+  # transponders are the rows below it.
+  ROW0=116
+  ROW_H=22
+  click_in "Orvel Edit" 100 400
+  sleep 0.3
+  xdotool key Right
+  sleep 0.5
+  click_in "Orvel Edit" 100 $((ROW0 + ROW_H * 3))
+  sleep 0.3
+  xdotool key Right
+  sleep 0.5
+  # The tips: popups of the program that take no grab.
+  tip_views() { scene | grep -A1 "role xdg_popup, PID $APP" | sed -nE 's/.*position: \((-?[0-9]+), (-?[0-9]+)\) -> \((-?[0-9]+), (-?[0-9]+)\).*/\1 \2 \3 \4/p'; }
+  tip_shown() { [ "$(tip_views | wc -l)" -eq 1 ]; }
+  tip_gone() { [ "$(tip_views | wc -l)" -eq 0 ]; }
+  read -r wx wy < <(view_corner "Orvel Edit")
+  read -r gx gy < <(geometry_offset "Orvel Edit")
+  cx=$((OX + wx + gx))
+  cy=$((OY + wy + gy))
+  # click_under_tip WHEN: the satellite chosen by a click (after one on
+  # Providers, so that it is not a second click on the chosen item, which
+  # starts a rename), the pointer away and back to rest on it, and its tip below the pointer over the rows
+  # below; then a click on the first transponder row well within the tip:
+  # "landing", the press sent with the move that brings the pointer there
+  # (a hand that clicks as it arrives), or "after50", 50 ms after the move.
+  # (GTK hides a tip once it hears that the pointer went onto it, so a tip
+  # that takes input loses a press that comes with the move, while one 50 ms
+  # later mostly finds it gone.) The row is chosen: the menu key then shows
+  # the transponder menu, which it shows for no satellite.
+  click_under_tip() {
+    local x=$((cx + 60)) sat_y=$((cy + ROW0 + ROW_H * 3)) target= k y tx1 ty1 tx2 ty2 mark
+    xdotool mousemove $x $((cy + ROW0 + ROW_H))
+    sleep 0.2
+    xdotool click 1
+    sleep 0.3
+    xdotool mousemove $x $sat_y
+    sleep 0.2
+    xdotool click 1
+    sleep 0.3
+    xdotool mousemove $((cx + 300)) $((cy + 400))
+    wait_for "no tip while the pointer is away" tip_gone
+    sleep 0.3
+    xdotool mousemove $x $sat_y
+    wait_for "tip of the satellite" tip_shown
+    read -r tx1 ty1 tx2 ty2 < <(tip_views)
+    for k in 1 2 3; do
+      y=$((sat_y + ROW_H * k))
+      if [ $((y - 8)) -ge "$ty1" ] && [ $((y + 8)) -le "$ty2" ] && [ "$x" -gt "$tx1" ] && [ "$x" -lt "$tx2" ]; then
+        target=$y
+        break
+      fi
+    done
+    [ -n "$target" ] || fail "the satellite's tip ($tx1,$ty1 -> $tx2,$ty2) covers no transponder row"
+    if [ "$1" = landing ]; then
+      xdotool mousemove $x "$target" click 1
+    else
+      xdotool mousemove $x "$target"
+      sleep 0.05
+      xdotool click 1
+    fi
+    sleep 0.5
+    mark=$(log_mark)
+    xdotool keydown Menu
+    sleep 0.3
+    xdotool keyup Menu
+    menu_shown() { log_since "$mark" | grep -q 'xdg_popup@[0-9]*\.grab('; }
+    for _ in $(seq 30); do
+      menu_shown && break
+      sleep 0.1
+    done
+    menu_shown || fail "a click ($1) on the transponder row under the satellite's tip did not choose the row: the menu key showed no transponder menu"
+    close_list
+    echo "a click ($1) on a row under a tip chose the row"
+  }
+  click_under_tip landing
+  click_under_tip after50
   exit 0
 fi
 
