@@ -464,6 +464,17 @@ first=$("$PROGRAM_SATELLITES" "$WORK/first.qcf" | sed -n 2p | cut -f2)
 [ "$kept" = "$first" ] || fail "the click outside the Satellite list put the second program on '$kept' (it was on '$first')"
 open_channel_dialog
 move_dialog_top_to "Edit program" 40
+# A click on the desktop, outside the program, ends the open list's grab in
+# the compositor and closes the list; then the dialog takes clicks again:
+# one on the Provider list's button opens that list.
+open_by_click satellite "Edit program" "${ANCHOR[satellite]}"
+xdotool mousemove $((OX + OUT_W - 6)) $((OY + OUT_H - 6))
+sleep 0.3
+xdotool click 1
+wait_for "Satellite list closed by a click on the desktop" popup_count 0
+sleep 0.5
+open_by_click provider "Edit program" "${ANCHOR[provider]}"
+close_list
 
 # The Satellite list opened by a click; a click on its last entry. The list's
 # height holds one row per satellite.
