@@ -12,7 +12,8 @@
 #   field's foot, flipped above it or slid where the screen has no room
 #   below;
 # - a click on the dialog outside an open list closes the list and reaches
-#   nothing else;
+#   nothing else, and one on the desktop (where the compositor ends the
+#   list's grab) closes it and leaves the dialog taking clicks;
 # - a click on the last entry of the Satellite list chooses that satellite
 #   (saved and read back from the file);
 # - the satellite dialog's drop-downs (GTK's own) and the tree's context menu
