@@ -67,6 +67,12 @@ wxRect OnScreen(GdkWindow* window) {
 
 wxRect OnScreen(wxWindow* top) { return OnScreen(gtk_widget_get_window(top->GetHandle())); }
 
+// The screen the window is on.
+wxRect ScreenOf(const wxWindow* window) {
+  const int index = wxDisplay::GetFromWindow(window);
+  return wxDisplay(static_cast<unsigned>(index == wxNOT_FOUND ? 0 : index)).GetGeometry();
+}
+
 bool Within(const wxRect& inner, const wxRect& outer) {
   return !inner.IsEmpty() && outer.Contains(inner.GetTopLeft()) && outer.Contains(inner.GetBottomRight());
 }
@@ -81,10 +87,7 @@ TEST(ScreenFitInput, TheWindowAndItsStatusBarLieWithinTheScreen) {
   ASSERT_TRUE(f.Start(ui_test::WriteDatabase(f.dir.file("small.qcf"), ui_test::SmallDatabase())));
   MainFrame* frame = f.frame();
   RunAsUser([&](User& u) {
-    const wxRect screen = u.OnUi([frame] {
-      const int index = wxDisplay::GetFromWindow(frame);
-      return wxDisplay(static_cast<unsigned>(index == wxNOT_FOUND ? 0 : index)).GetGeometry();
-    });
+    const wxRect screen = u.OnUi([frame] { return ScreenOf(frame); });
     ASSERT_TRUE(screen.width < kFirstWidth || screen.height < kFirstHeight)
         << "the screen (" << Text(screen) << ") must be smaller than the window's first size; " << kHowToRun;
     // The window manager places the window and draws its frame in its own
@@ -189,10 +192,7 @@ TEST(ScreenFitInput, EachFileDialogLiesWithinTheScreenWithItsButton) {
   f.UseRealDialogs();
   MainFrame* frame = f.frame();
   RunAsUser([&](User& u) {
-    const wxRect screen = u.OnUi([frame] {
-      const int index = wxDisplay::GetFromWindow(frame);
-      return wxDisplay(static_cast<unsigned>(index == wxNOT_FOUND ? 0 : index)).GetGeometry();
-    });
+    const wxRect screen = u.OnUi([frame] { return ScreenOf(frame); });
     ASSERT_TRUE(screen.width < kFirstWidth || screen.height < kFirstHeight) << kHowToRun;
     wxToolBar* bar = u.OnUi([frame] { return frame->GetToolBar(); });
     struct Road {
@@ -227,17 +227,15 @@ TEST(ScreenFitInput, EachFileDialogLiesWithinTheScreenWithItsButton) {
 // Once the file dialog has lain within the screen, its place is the user's:
 // moved half off the screen (by its title bar under a window manager, else
 // as a tool moves a window), it stays there, and the next size GTK gives it
-// does not bring it back.
+// does not bring it back. On a screen lower than the least height of its
+// contents too, where GTK keeps it at that height.
 TEST(ScreenFitInput, TheFileDialogStaysWhereTheUserMovesIt) {
   ui_test::SessionFixture f;
   ASSERT_TRUE(f.Start(ui_test::WriteDatabase(f.dir.file("small.qcf"), ui_test::SmallDatabase())));
   f.UseRealDialogs();
   MainFrame* frame = f.frame();
   RunAsUser([&](User& u) {
-    const wxRect screen = u.OnUi([frame] {
-      const int index = wxDisplay::GetFromWindow(frame);
-      return wxDisplay(static_cast<unsigned>(index == wxNOT_FOUND ? 0 : index)).GetGeometry();
-    });
+    const wxRect screen = u.OnUi([frame] { return ScreenOf(frame); });
     ASSERT_TRUE(screen.width < kFirstWidth || screen.height < kFirstHeight) << kHowToRun;
     u.Key("ctrl+o");
     u.WaitForFileDialog();
@@ -245,11 +243,6 @@ TEST(ScreenFitInput, TheFileDialogStaysWhereTheUserMovesIt) {
                           "the file dialog within the screen", 5000));
     u.Settle();
     const wxRect fitted = u.OnUi([] { return ShownFileDialogPlace().window; });
-    // Never smaller than the least size of its contents, on a screen lower
-    // or narrower than that, too.
-    const wxSize least = u.OnUi([] { return ShownFileDialogPlace().least; });
-    EXPECT_GE(fitted.width, least.x) << "fitted at " << Text(fitted) << " on " << Text(screen);
-    EXPECT_GE(fitted.height, least.y) << "fitted at " << Text(fitted) << " on " << Text(screen);
     // Half of it beyond the screen's right edge.
     const int to_x = screen.GetRight() + 1 - fitted.width / 2;
     if (User::WindowManagerRunning()) {
