@@ -13,8 +13,10 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "tests/ui/ui_test_support.h"
 #include "tests/ui/user_input.h"
@@ -24,6 +26,11 @@
 #include "ui_logic/command_ids.h"
 
 namespace {
+
+// These tests need a small screen and a large font, as CTest gives them.
+constexpr const char* kHowToRun =
+    "run as CTest runs it: xvfb-run -a -s '-screen 0 800x600x24' tests/ui/with_gtk_font.sh 'Sans 16' "
+    "build/tests/ui/ui_tests --gtest_filter='ScreenFitInput.*' (or ctest -R ui_tests_small_screen)";
 
 using ui_test::RunAsUser;
 using ui_test::User;
@@ -60,6 +67,12 @@ wxRect OnScreen(GdkWindow* window) {
 
 wxRect OnScreen(wxWindow* top) { return OnScreen(gtk_widget_get_window(top->GetHandle())); }
 
+// The screen the window is on.
+wxRect ScreenOf(const wxWindow* window) {
+  const int index = wxDisplay::GetFromWindow(window);
+  return wxDisplay(static_cast<unsigned>(index == wxNOT_FOUND ? 0 : index)).GetGeometry();
+}
+
 bool Within(const wxRect& inner, const wxRect& outer) {
   return !inner.IsEmpty() && outer.Contains(inner.GetTopLeft()) && outer.Contains(inner.GetBottomRight());
 }
@@ -74,12 +87,9 @@ TEST(ScreenFitInput, TheWindowAndItsStatusBarLieWithinTheScreen) {
   ASSERT_TRUE(f.Start(ui_test::WriteDatabase(f.dir.file("small.qcf"), ui_test::SmallDatabase())));
   MainFrame* frame = f.frame();
   RunAsUser([&](User& u) {
-    const wxRect screen = u.OnUi([frame] {
-      const int index = wxDisplay::GetFromWindow(frame);
-      return wxDisplay(static_cast<unsigned>(index == wxNOT_FOUND ? 0 : index)).GetGeometry();
-    });
+    const wxRect screen = u.OnUi([frame] { return ScreenOf(frame); });
     ASSERT_TRUE(screen.width < kFirstWidth || screen.height < kFirstHeight)
-        << "the screen (" << Text(screen) << ") must be smaller than the window's first size";
+        << "the screen (" << Text(screen) << ") must be smaller than the window's first size; " << kHowToRun;
     // The window manager places the window and draws its frame in its own
     // time: the test waits for a frame that lies within the screen, and
     // then asks the X server once more.
@@ -98,7 +108,7 @@ TEST(ScreenFitInput, TheStatusPanesShowTheirWholeTextsInALargeFont) {
   ASSERT_TRUE(f.Start(ui_test::WriteDatabase(f.dir.file("small.qcf"), ui_test::SmallDatabase())));
   MainFrame* frame = f.frame();
   wxStatusBar* bar = frame->GetStatusBar();
-  ASSERT_GE(bar->GetFont().GetPointSize(), 16) << "runs with GTK's font set to 16 points";
+  ASSERT_GE(bar->GetFont().GetPointSize(), 16) << "GTK's font must be set to 16 points; " << kHowToRun;
   RunAsUser([&](User& u) {
     // An edit by the keyboard: the first row deleted.
     u.ClickListRow(frame->GetRightPane()->list(), 0);
@@ -159,6 +169,17 @@ FileDialogPlace ShownFileDialogPlace() {
   return place;
 }
 
+// The file dialog lies within the screen with its button; where even the
+// least size of its contents is larger than the screen, it has that size,
+// its top left corner on the screen and at least part of its button.
+bool FitsTheScreen(const FileDialogPlace& p, const wxRect& screen) {
+  if (p.least.x <= screen.width && p.least.y <= screen.height)
+    return Within(p.window, screen) && Within(p.accept, screen);
+  const wxSize most(std::max(screen.width, p.least.x), std::max(screen.height, p.least.y));
+  return screen.Contains(p.window.GetTopLeft()) && p.window.width <= most.x && p.window.height <= most.y &&
+         p.accept.Intersects(screen);
+}
+
 // Open, Save As and the text export each bring up GTK's file dialog, which
 // sizes itself from its font and would reach past a small screen: each one
 // lies within the screen, with its Open or Save button on it. Where even the
@@ -171,10 +192,8 @@ TEST(ScreenFitInput, EachFileDialogLiesWithinTheScreenWithItsButton) {
   f.UseRealDialogs();
   MainFrame* frame = f.frame();
   RunAsUser([&](User& u) {
-    const wxRect screen = u.OnUi([frame] {
-      const int index = wxDisplay::GetFromWindow(frame);
-      return wxDisplay(static_cast<unsigned>(index == wxNOT_FOUND ? 0 : index)).GetGeometry();
-    });
+    const wxRect screen = u.OnUi([frame] { return ScreenOf(frame); });
+    ASSERT_TRUE(screen.width < kFirstWidth || screen.height < kFirstHeight) << kHowToRun;
     wxToolBar* bar = u.OnUi([frame] { return frame->GetToolBar(); });
     struct Road {
       const char* what;
@@ -192,13 +211,7 @@ TEST(ScreenFitInput, EachFileDialogLiesWithinTheScreenWithItsButton) {
       // GTK sizes the dialog and the window manager frames it in their own
       // time: the test waits for a place within the screen, then reads it
       // once more.
-      const auto fits = [&screen](const FileDialogPlace& p) {
-        if (p.least.x <= screen.width && p.least.y <= screen.height)
-          return Within(p.window, screen) && Within(p.accept, screen);
-        const wxSize most(std::max(screen.width, p.least.x), std::max(screen.height, p.least.y));
-        return screen.Contains(p.window.GetTopLeft()) && p.window.width <= most.x && p.window.height <= most.y &&
-               p.accept.Intersects(screen);
-      };
+      const auto fits = [&screen](const FileDialogPlace& p) { return FitsTheScreen(p, screen); };
       u.WaitFor([&] { return fits(ShownFileDialogPlace()); }, "the file dialog within the screen", 5000);
       u.Settle();
       const FileDialogPlace place = u.OnUi([] { return ShownFileDialogPlace(); });
@@ -208,6 +221,60 @@ TEST(ScreenFitInput, EachFileDialogLiesWithinTheScreenWithItsButton) {
       u.Key("Escape");
       u.WaitFor([&] { return !u.OnUi([] { return ui_test::FileDialogShown(); }); }, "the file dialog closed");
     }
+  });
+}
+
+// Once the file dialog has lain within the screen, its place is the user's:
+// moved half off the screen (by its title bar under a window manager, else
+// as a tool moves a window), it stays there, and the next size GTK gives it
+// does not bring it back. On a screen lower than the least height of its
+// contents too, where GTK keeps it at that height.
+TEST(ScreenFitInput, TheFileDialogStaysWhereTheUserMovesIt) {
+  ui_test::SessionFixture f;
+  ASSERT_TRUE(f.Start(ui_test::WriteDatabase(f.dir.file("small.qcf"), ui_test::SmallDatabase())));
+  f.UseRealDialogs();
+  MainFrame* frame = f.frame();
+  RunAsUser([&](User& u) {
+    const wxRect screen = u.OnUi([frame] { return ScreenOf(frame); });
+    ASSERT_TRUE(screen.width < kFirstWidth || screen.height < kFirstHeight) << kHowToRun;
+    u.Key("ctrl+o");
+    u.WaitForFileDialog();
+    ASSERT_TRUE(u.WaitFor([&] { return FitsTheScreen(ShownFileDialogPlace(), screen); },
+                          "the file dialog within the screen", 5000));
+    u.Settle();
+    const wxRect fitted = u.OnUi([] { return ShownFileDialogPlace().window; });
+    // Half of it beyond the screen's right edge.
+    const int to_x = screen.GetRight() + 1 - fitted.width / 2;
+    if (User::WindowManagerRunning()) {
+      const wxPoint title(fitted.x + fitted.width / 3, fitted.y + 8);
+      u.Drag(title, {title.x + to_x - fitted.x, title.y});
+    } else {
+      u.OnUi([&] {
+        GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(ui_test::ShownFileDialog()));
+        XMoveWindow(GDK_WINDOW_XDISPLAY(window), gdk_x11_window_get_xid(window), to_x, fitted.y);
+        XFlush(GDK_WINDOW_XDISPLAY(window));
+        return true;
+      });
+    }
+    // A window manager may hold a window back a little at the screen's edge.
+    const auto moved = [&] { return ShownFileDialogPlace().window.x >= to_x - 40; };
+    EXPECT_TRUE(u.WaitFor(moved, "the file dialog half off the screen", 5000))
+        << "fitted at " << Text(fitted) << ", now " << Text(u.OnUi([] { return ShownFileDialogPlace().window; }));
+    // A new size from GTK, as its contents change: one pixel narrower.
+    u.OnUi([] {
+      GtkWindow* dialog = ui_test::ShownFileDialog();
+      int width = 0, height = 0;
+      gtk_window_get_size(dialog, &width, &height);
+      gtk_window_resize(dialog, width - 1, height);
+      return true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    u.Settle();
+    const wxRect now = u.OnUi([] { return ShownFileDialogPlace().window; });
+    EXPECT_TRUE(u.OnUi(moved)) << "fitted at " << Text(fitted) << ", moved to x " << to_x << ", then at "
+                               << Text(now);
+    u.Key("Escape");
+    u.WaitFor([&] { return !u.OnUi([] { return ui_test::FileDialogShown(); }); }, "the file dialog closed");
   });
 }
 

@@ -8,8 +8,12 @@
 #   keyboard (Alt+Down) and by a click on its button, is a popup of its own
 #   (xdg_popup), grabbed as it is mapped, and never a part (subsurface) of
 #   its dialog, and no GDK or GTK warning is logged;
-# - the compositor is asked to place it against its field, flipped above it
-#   or slid where the screen has no room below;
+# - the compositor is asked to place it against its field, hanging from the
+#   field's foot, flipped above it or slid where the screen has no room
+#   below;
+# - a click on the dialog outside an open list closes the list and reaches
+#   nothing else, and one on the desktop (where the compositor ends the
+#   list's grab) closes it and leaves the dialog taking clicks;
 # - a click on the last entry of the Satellite list chooses that satellite
 #   (saved and read back from the file);
 # - the satellite dialog's drop-downs (GTK's own) and the tree's context menu
@@ -226,6 +230,22 @@ open_by_click() {  # open_by_click WHAT TITLE ANCHOR
   click_in "$2" $((ax + aw - 8)) $((ay + ah / 2))
   wait_for "list of $1 on the screen after a click on its button" list_shown_since "$mark"
   check_opening "$1 (click)" "$mark" >/dev/null
+}
+# The list, opened against its field (ANCHOR, as check_opening prints it),
+# hangs from the field's foot: the compositor was asked to place its top
+# left corner at the bottom left one of the field's whole rectangle, and the
+# list does not cover the field where the screen has room below it.
+hangs_from_its_field() {  # hangs_from_its_field WHAT TITLE ANCHOR
+  local ax ay aw ah side x y gy py1
+  read -r ax ay aw ah _ side <<<"$3"
+  [ "$side" = 6 ] || fail "$1: the list was anchored at side $side of its field, not at its bottom left (6)"
+  # The anchor is the whole field, at least a line of text high.
+  [ "$ah" -ge 16 ] || fail "$1: the list's anchor is $ah pixels high, not its field's height"
+  read -r x y < <(view_corner "$2")
+  read -r _ gy < <(geometry_offset "$2")
+  read -r _ py1 _ < <(popup_views)
+  [ "$py1" -ge $((y + gy + ay + ah - 1)) ] ||
+    fail "$1: the list's top (row $py1) lies over its field, whose foot is at row $((y + gy + ay + ah))"
 }
 close_list() {
   xdotool key Escape
@@ -493,6 +513,27 @@ open_channel_dialog() {
   fail "no channel dialog after three clicks on a row and Return"
 }
 
+# The pointer on the last entry of the open Satellite list, which highlights
+# it: the list's height holds one row per satellite.
+to_last_satellite() {
+  local px1 py1 px2 py2 row
+  read -r px1 py1 px2 py2 < <(popup_views)
+  row=$(((py2 - py1) / SATELLITES))
+  xdotool mousemove $((OX + (px1 + px2) / 2)) $((OY + py2 - row / 2))
+  sleep 0.3
+}
+# Return ends the channel dialog; the keyboard back to the main window, by a
+# click on the tree's free space, and Ctrl+S writes the file anew.
+ok_and_save() {
+  xdotool key Return
+  wait_for "end of the channel dialog after Return" no_view 'Edit program'
+  : >"$WORK/db.qcf"
+  click_in "Orvel Edit" 100 400
+  sleep 0.3
+  xdotool key ctrl+s
+  wait_for "written file after Ctrl+S" test -s "$WORK/db.qcf"
+}
+
 # The channel dialog; its lists in tab order after the name.
 open_channel_dialog
 # High on the screen, where every list has room below its field (weston
@@ -511,27 +552,50 @@ done
   fail "the lists were not placed against their own fields: ${ANCHOR[*]}"
 for list in provider transponder satellite; do
   open_by_click "$list" "Edit program" "${ANCHOR[$list]}"
+  hangs_from_its_field "$list" "Edit program" "${ANCHOR[$list]}"
   close_list
 done
-
-# The Satellite list opened by a click; a click on its last entry. The list's
-# height holds one row per satellite.
+# A click on the dialog outside the open list closes the list and goes no
+# further: the Satellite list open, the pointer on its last entry (which
+# highlights it), then a click on the Provider list's button. No list is
+# left open or opens, and no satellite was chosen: OK and Ctrl+S keep the
+# program on its satellite.
 open_by_click satellite "Edit program" "${ANCHOR[satellite]}"
-read -r px1 py1 px2 py2 < <(popup_views)
-[ "$py2" -le $((OUT_H)) ] || fail "the Satellite list runs past the screen's foot ($py1..$py2) where the dialog left room"
-row=$(((py2 - py1) / SATELLITES))
-xdotool mousemove $((OX + (px1 + px2) / 2)) $((OY + py2 - row / 2))
+to_last_satellite
+mark=$(log_mark)
+read -r ax ay aw ah _ <<<"${ANCHOR[provider]}"
+click_in "Edit program" $((ax + aw - 8)) $((ay + ah / 2))
+wait_for "Satellite list closed by a click on the dialog outside it" popup_count 0
+sleep 1
+popup_count 0 || fail "the click that closed the Satellite list opened the Provider list"
+! log_since "$mark" | grep -q 'get_popup(new id xdg_popup@' || fail "the click that closed the Satellite list made another list"
+[ -n "$(view_corner 'Edit program')" ] || fail "the click outside the Satellite list closed its dialog"
+ok_and_save
+kept=$("$PROGRAM_SATELLITES" "$WORK/db.qcf" | sed -n 2p | cut -f2)
+first=$("$PROGRAM_SATELLITES" "$WORK/first.qcf" | sed -n 2p | cut -f2)
+[ "$kept" = "$first" ] || fail "the click outside the Satellite list put the second program on '$kept' (it was on '$first')"
+open_channel_dialog
+move_dialog_top_to "Edit program" 40
+# A click on the desktop, outside the program, ends the open list's grab in
+# the compositor and closes the list; then the dialog takes clicks again:
+# one on the Provider list's button opens that list.
+open_by_click satellite "Edit program" "${ANCHOR[satellite]}"
+xdotool mousemove $((OX + OUT_W - 6)) $((OY + OUT_H - 6))
 sleep 0.3
 xdotool click 1
+wait_for "Satellite list closed by a click on the desktop" popup_count 0
+sleep 0.5
+open_by_click provider "Edit program" "${ANCHOR[provider]}"
+close_list
+
+# The Satellite list opened by a click; a click on its last entry.
+open_by_click satellite "Edit program" "${ANCHOR[satellite]}"
+read -r _ py1 _ py2 < <(popup_views)
+[ "$py2" -le $((OUT_H)) ] || fail "the Satellite list runs past the screen's foot ($py1..$py2) where the dialog left room"
+to_last_satellite
+xdotool click 1
 wait_for "Satellite list closed by the click" popup_count 0
-xdotool key Return
-wait_for "end of the channel dialog after Return" no_view 'Edit program'
-: >"$WORK/db.qcf"
-# The keyboard back to the main window, by a click on the tree's free space.
-click_in "Orvel Edit" 100 400
-sleep 0.3
-xdotool key ctrl+s
-wait_for "written file after Ctrl+S" test -s "$WORK/db.qcf"
+ok_and_save
 last=$("$PROGRAM_SATELLITES" --satellites "$WORK/db.qcf" | tail -n 1)
 before=$("$PROGRAM_SATELLITES" "$WORK/first.qcf" | sed -n 2p | cut -f2)
 chosen=$("$PROGRAM_SATELLITES" "$WORK/db.qcf" | sed -n 2p | cut -f2)
@@ -618,6 +682,7 @@ transponders=$(open_by_keys "transponders")
 check_placement_asked "transponders" "$transponders"
 close_list
 open_by_click "transponders" "Transponder Delete" "$transponders"
+hangs_from_its_field "transponders" "Transponder Delete" "$transponders"
 close_list
 [ -n "$(view_corner 'Transponder Delete')" ] || fail "Escape on the transponder list closed its dialog"
 xdotool key Escape
