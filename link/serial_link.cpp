@@ -5,6 +5,7 @@
 
 #include "database/editor_config.h"
 #include "platform/com_ports.h"
+#include "platform/timing.h"
 
 platform::SerialPort g_commPort;
 db::db_header g_transferHeader;
@@ -138,5 +139,16 @@ std::size_t ReadBytes(std::uint8_t* buffer, std::size_t n) { return g_commPort.R
 void PurgeComPort() { g_commPort.Purge(); }
 
 void FlushComPort() { g_commPort.Drain(); }
+
+bool AwaitQuietLine(const std::function<bool()>& abort_requested) {
+  const platform::Stopwatch since_start;
+  platform::Stopwatch since_byte;
+  std::uint8_t scrap[16];
+  for (;;) {
+    if (abort_requested()) return false;
+    if (ReadBytes(scrap, sizeof scrap) > 0) since_byte.Restart();
+    if (since_byte.Exceeded(kQuietLineMs) || since_start.Exceeded(kQuietLineLimitMs)) return true;
+  }
+}
 
 void LinkSleep(std::uint32_t ms) { platform::LinkTiming().Sleep(ms); }
