@@ -63,7 +63,9 @@ std::vector<std::uint8_t> WithTimersReset(std::vector<std::uint8_t> block, std::
   return block;
 }
 
-std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string()>& fn) {
+namespace {
+
+std::optional<std::string> InChild(const std::function<std::string()>& fn, bool as_ordinary_user) {
   int out[2];
   if (::pipe(out) != 0) return std::nullopt;
   const pid_t pid = ::fork();
@@ -75,7 +77,9 @@ std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string
   if (pid == 0) {
     ::close(out[0]);
     ::alarm(30);  // a child that hangs fails the case instead of the run
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0) ::_exit(77);
+    if (as_ordinary_user &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0))
+      ::_exit(77);
     const std::string text = fn();
     std::size_t sent = 0;
     while (sent < text.size()) {
@@ -101,6 +105,24 @@ std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return text;
+}
+
+}  // namespace
+
+std::optional<std::string> InChildProcess(const std::function<std::string()>& fn) { return InChild(fn, false); }
+
+std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string()>& fn) {
+  return InChild(fn, true);
+}
+
+std::vector<std::string> DownloadBoxes() {
+  testing_support::MessageRecorder boxes;
+  ProgressModel dialog;
+  dialog.SetType(ProgressModel::kDownload);
+  dialog.DoModal();
+  std::vector<std::string> texts;
+  for (const auto& box : boxes.boxes) texts.push_back(box.text);
+  return texts;
 }
 
 void WaitForCancel() {
