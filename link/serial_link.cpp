@@ -39,6 +39,10 @@ bool OpenComPort() {
   if (g_commPort.Open(device, g_config.baud)) return true;
   g_portFailure.error = errno;
   g_portFailure.device = device;
+  const platform::LockHolder& holder = g_commPort.lock_holder();
+  g_portFailure.holder_pid = holder.pid;
+  g_portFailure.holder_name = holder.name;
+  g_portFailure.real_device = holder.real_device;
   // The device's group names the remedy for a refused open only (its lookup
   // may ask the system's user directory).
   g_portFailure.group = g_portFailure.error == EACCES || g_portFailure.error == EPERM
