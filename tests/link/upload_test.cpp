@@ -147,10 +147,11 @@ TEST_F(UploadTest, FaultsEndWithTheirCodes) {
        {"Different database version in box.", "Upload incomplete"}, "DB_VERSION", 0},
       // The reply cut after its fourth byte by a stall of the line: its rest
       // must not begin the next try's read, or every later reply is read out
-      // of step and the upload goes on without comparing versions.
+      // of step and the upload goes on without comparing versions. (An
+      // editor held up past the stall reads it whole at the first try.)
       {"version mismatch told by a stalled reply", {},
        [] { auto s = Side(0x20011006); s.stalled_version_replies = 1; return s; }(), 0.5, {2, 4, 22},
-       {"Different database version in box.", "Upload incomplete"}, "DB_VERSION DB_VERSION", 0},
+       {"Different database version in box.", "Upload incomplete"}, "DB_VERSION", 0},
       {"version out of the range", {}, Side(0x2001100B), 0.25, {2, 4, 22},
        {"Different database version in box.", "Upload incomplete"}, "DB_VERSION", 0},
       {"ok on the thirtieth announcement", {}, [] { auto s = Side(); s.ok_on = 30; return s; }(), 0.25, complete, {},
