@@ -21,21 +21,30 @@ constexpr const char* kLockFolderVariable = "KVX7300EDIT_LOCK_DIR";
 
 // The lock files this process holds, so that a lock with this process's own
 // id tells a port still open here from one left by a process of the same id
-// long gone.
-std::mutex g_heldMutex;
-std::set<std::string> g_held;
-
-bool HeldHere(const std::string& file) {
-  std::lock_guard<std::mutex> lock(g_heldMutex);
-  return g_held.count(file) != 0;
+// long gone. Never destroyed: a port that a static destructor closes at the
+// program's exit still releases its lock through it.
+struct HeldFiles {
+  std::mutex mutex;
+  std::set<std::string> files;
+};
+HeldFiles& Held() {
+  static HeldFiles* const held = new HeldFiles;
+  return *held;
 }
 
-void NoteHeld(const std::string& file, bool held) {
-  std::lock_guard<std::mutex> lock(g_heldMutex);
-  if (held)
-    g_held.insert(file);
+bool HeldHere(const std::string& file) {
+  HeldFiles& held = Held();
+  std::lock_guard<std::mutex> lock(held.mutex);
+  return held.files.count(file) != 0;
+}
+
+void NoteHeld(const std::string& file, bool is_held) {
+  HeldFiles& held = Held();
+  std::lock_guard<std::mutex> lock(held.mutex);
+  if (is_held)
+    held.files.insert(file);
   else
-    g_held.erase(file);
+    held.files.erase(file);
 }
 
 std::string FileName(const std::string& path) {
