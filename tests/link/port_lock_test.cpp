@@ -340,9 +340,11 @@ TEST_F(PortLockTest, ALockFolderThatCannotBeWrittenStillOpensThePort) {
     ::setenv(kLockFolderVariable, c.exists ? read_only.c_str() : folder_.file("none").c_str(), 1);
     sim::DownloadSide side;
     side.database = fixture::full_database(0x20011005, 8).file();
-    Serve([side](sim::SimulatedReceiver& r, sim::Transcript& t, const std::atomic<bool>& stop) {
-      sim::ServeDownload(r, side, t, stop);
-    });
+    auto serve = [this, side] {
+      Serve([side](sim::SimulatedReceiver& r, sim::Transcript& t, const std::atomic<bool>& stop) {
+        sim::ServeDownload(r, side, t, stop);
+      });
+    };
     auto download = [this] {
       boxes_.clear();
       std::string out = g_database.Download() == 0 ? "complete" : "incomplete";
@@ -350,10 +352,12 @@ TEST_F(PortLockTest, ALockFolderThatCannotBeWrittenStillOpensThePort) {
       return out;
     };
     std::optional<std::string> result;
-    if (::geteuid() == 0)
-      result = InChildAsOrdinaryUser(download);
-    else
+    if (::geteuid() == 0) {
+      result = InChildAsOrdinaryUser(download, serve);
+    } else {
+      serve();
       result = download();
+    }
     const sim::Transcript& t = Finish();
     ASSERT_TRUE(result.has_value()) << "the ordinary user's download did not end";
     EXPECT_EQ(*result, "complete");

@@ -65,7 +65,8 @@ std::vector<std::uint8_t> WithTimersReset(std::vector<std::uint8_t> block, std::
 
 namespace {
 
-std::optional<std::string> InChild(const std::function<std::string()>& fn, bool as_ordinary_user) {
+std::optional<std::string> InChild(const std::function<std::string()>& fn, bool as_ordinary_user,
+                                   const std::function<void()>& in_parent) {
   int out[2];
   if (::pipe(out) != 0) return std::nullopt;
   const pid_t pid = ::fork();
@@ -90,6 +91,7 @@ std::optional<std::string> InChild(const std::function<std::string()>& fn, bool 
     ::_exit(0);
   }
   ::close(out[1]);
+  if (in_parent) in_parent();
   std::string text;
   char buffer[4096];
   for (;;) {
@@ -109,10 +111,11 @@ std::optional<std::string> InChild(const std::function<std::string()>& fn, bool 
 
 }  // namespace
 
-std::optional<std::string> InChildProcess(const std::function<std::string()>& fn) { return InChild(fn, false); }
+std::optional<std::string> InChildProcess(const std::function<std::string()>& fn) { return InChild(fn, false, {}); }
 
-std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string()>& fn) {
-  return InChild(fn, true);
+std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string()>& fn,
+                                                 const std::function<void()>& in_parent) {
+  return InChild(fn, true, in_parent);
 }
 
 std::vector<std::string> DownloadBoxes() {

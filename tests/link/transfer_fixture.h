@@ -75,8 +75,12 @@ std::vector<std::uint8_t> WithTimersReset(std::vector<std::uint8_t> block, std::
 std::optional<std::string> InChildProcess(const std::function<std::string()>& fn);
 // The same as the ordinary user 4321 (group 4321, no other groups); nothing
 // also when the child could not take those ids (the tests do not run as
-// root).
-std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string()>& fn);
+// root). in_parent, when given, runs in the parent once the child is
+// forked: what starts threads there (a receiver script) starts it, as a
+// child forked from a process with threads may start none of its own under
+// ThreadSanitizer.
+std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string()>& fn,
+                                                 const std::function<void()>& in_parent = {});
 inline constexpr unsigned kOrdinaryUser = 4321;
 
 // Runs a database download as the dialog does, on g_config's port, and
