@@ -6,7 +6,8 @@
 // one after 1079 ms; a packet takes 89.3 ms at 115200 baud). Each transfer
 // reports "ratio": its measured time over the line time of the bytes it
 // exchanged plus the pauses and read time-outs its dialogue prescribes
-// (target at most 1.1); "expected_s" is that sum in seconds.
+// (target at most 1.1); "expected_s" is that sum in seconds. The download
+// through a stalling line reports its time over the clean download's.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -85,10 +86,21 @@ constexpr std::uint32_t kBaud = 115200;
 // Seconds that n bytes take on the line, 10 bit times each.
 double LineSeconds(std::size_t n) { return 10.0 * static_cast<double>(n) / kBaud; }
 
+// The port's lock files go to a folder of the bench's own, not to /run/lock.
+void UseOwnLockFolder() {
+  static const bool done = [] {
+    char folder[] = "/tmp/kvx-link-bench-locks-XXXXXX";
+    if (::mkdtemp(folder) != nullptr) ::setenv("KVX7300EDIT_LOCK_DIR", folder, 1);
+    return true;
+  }();
+  (void)done;
+}
+
 // A receiver on a line emulated at 115200 baud in both directions, the
 // editor's port pointed at it.
 struct EmulatedLine {
   EmulatedLine() {
+    UseOwnLockFolder();
     receiver.SetBaud(kBaud);
     platform::SerialPort::SetEmulatedLineRate(kBaud);
     setenv("KVX7300EDIT_COM1", receiver.device_path().c_str(), 1);
@@ -142,6 +154,37 @@ void BM_Download(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Download)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same download through a line that stalls 80 ms after the first 512
+// bytes of one packet in every 20 (a USB-serial adapter on a busy bus), and
+// the clean download again in the same run: "ratio_to_clean" is the stalled
+// time over the clean one. Each stall costs the cut packet's refusal, a
+// quiet second and the packet once more.
+void BM_DownloadStalled(benchmark::State& state) {
+  for (auto _ : state) {
+    double seconds[2] = {0, 0};
+    for (int stalled = 0; stalled < 2; ++stalled) {
+      EmulatedLine line;
+      if (stalled == 1) {
+        line.receiver.SetStall(512, std::chrono::milliseconds(80));
+        for (int k = 1; k <= 400; ++k) line.receiver.QueueFaults({k % 20 == 0 ? sim::Fault::kStall : sim::Fault::kNone});
+      }
+      sim::DownloadSide side;
+      side.database = fixture::full_database(0x20011007, 1).file();
+      line.receiver.Start([&](sim::SimulatedReceiver& r) { sim::ServeDownload(r, side, line.transcript, line.stop); });
+      int code = 0;
+      seconds[stalled] = line.Run(ProgressModel::kDownload, &code);
+      if (code != 0) state.SkipWithError(stalled == 1 ? "the stalled download did not complete" : "the clean download did not complete");
+      line.stop = true;
+      line.receiver.Join();
+      if (stalled == 1) state.counters["naks"] = static_cast<double>(line.transcript.Count("NAK"));
+    }
+    state.SetIterationTime(seconds[1]);
+    state.counters["clean_s"] = seconds[0];
+    state.counters["ratio_to_clean"] = seconds[1] / seconds[0];
+  }
+}
+BENCHMARK(BM_DownloadStalled)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 // The same database into the receiver.
 void BM_Upload(benchmark::State& state) {

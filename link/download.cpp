@@ -110,6 +110,10 @@ unsigned DownloadThread(TransferDialog* dialog) {
         handshake_done = true;
         break;
       }
+      // The rest of a cut packet must not begin the next try's read. After
+      // the last try the packet loop waits for it instead.
+      const bool last_try = cycle == kHandshakeCycles - 1 && attempt == kHandshakeTries - 1;
+      if (got > 0 && !last_try && !AwaitQuietLine(AbortRequested)) return end_handshake_abort(true);
     }
   }
   if (got == 0) {
@@ -173,6 +177,12 @@ unsigned DownloadThread(TransferDialog* dialog) {
       ++error_total;
       dialog->PostStatus(ErrorCode(check), error_total);
       if (++consecutive_errors > kMaxConsecutiveErrors) return give_up(kStatusTooManyErrors, 0);
+      // A packet cut by a stall of the line (a USB adapter may hold it for
+      // some 100 ms) is still arriving; were the NAK sent now, the next read
+      // would take its rest and the resent packet's head, and every read
+      // after that would be out of step in the same way. The receiver sends
+      // nothing more until it has its answer. A silent read needs no wait.
+      if (got > 0 && !AwaitQuietLine(AbortRequested)) return give_up(kStatusAborted, 0);
       buffer[0] = kNak;
     }
     WriteBytes(buffer.data(), 1);

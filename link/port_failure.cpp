@@ -16,6 +16,12 @@ std::string WhereToName(int port) {
 
 std::string PortFailureText(const PortFailure& f) {
   if (f.device.empty()) return {};
+  if (f.holder_pid != 0) {
+    const std::string device = f.real_device.empty() ? f.device : f.device + " (" + f.real_device + ")";
+    const std::string process = "process " + std::to_string(f.holder_pid);
+    return device + " is in use by another program (" +
+           (f.holder_name.empty() ? process : f.holder_name + ", " + process) + "). Close it and try again.";
+  }
   const std::string reason = f.error == ENOTTY ? "not a terminal" : std::strerror(f.error);
   std::string remedy;
   switch (f.error) {

@@ -5,6 +5,7 @@
 
 #include "database/editor_config.h"
 #include "platform/com_ports.h"
+#include "platform/timing.h"
 
 platform::SerialPort g_commPort;
 db::db_header g_transferHeader;
@@ -38,6 +39,10 @@ bool OpenComPort() {
   if (g_commPort.Open(device, g_config.baud)) return true;
   g_portFailure.error = errno;
   g_portFailure.device = device;
+  const platform::LockHolder& holder = g_commPort.lock_holder();
+  g_portFailure.holder_pid = holder.pid;
+  g_portFailure.holder_name = holder.name;
+  g_portFailure.real_device = holder.real_device;
   // The device's group names the remedy for a refused open only (its lookup
   // may ask the system's user directory).
   g_portFailure.group = g_portFailure.error == EACCES || g_portFailure.error == EPERM
@@ -138,5 +143,16 @@ std::size_t ReadBytes(std::uint8_t* buffer, std::size_t n) { return g_commPort.R
 void PurgeComPort() { g_commPort.Purge(); }
 
 void FlushComPort() { g_commPort.Drain(); }
+
+bool AwaitQuietLine(const std::function<bool()>& abort_requested) {
+  const platform::Stopwatch since_start;
+  platform::Stopwatch since_byte;
+  std::uint8_t scrap[16];
+  for (;;) {
+    if (abort_requested()) return false;
+    if (ReadBytes(scrap, sizeof scrap) > 0) since_byte.Restart();
+    if (since_byte.Exceeded(kQuietLineMs) || since_start.Exceeded(kQuietLineLimitMs)) return true;
+  }
+}
 
 void LinkSleep(std::uint32_t ms) { platform::LinkTiming().Sleep(ms); }

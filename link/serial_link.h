@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "database/db_header.h"
 #include "link/port_failure.h"
@@ -108,6 +109,16 @@ void WriteBytes(const std::uint8_t* data, std::size_t n);
 std::size_t ReadBytes(std::uint8_t* buffer, std::size_t n);
 // Discards both directions' pending bytes.
 void PurgeComPort();
+
+// After a reply that came cut or damaged: reads and throws away what is
+// still arriving until the line has been quiet for kQuietLineMs, so that the
+// next read starts with the receiver's next reply and not with the rest of
+// this one. Bytes that never stop end the wait after kQuietLineLimitMs all
+// the same. abort_requested is polled between reads (a silent read lasts
+// some 66 ms); false when it turned true, else true.
+inline constexpr std::uint32_t kQuietLineMs = 1000;
+inline constexpr std::uint32_t kQuietLineLimitMs = 5000;
+bool AwaitQuietLine(const std::function<bool()>& abort_requested);
 // Waits until everything written has gone out.
 void FlushComPort();
 // A pause on the link's timing.

@@ -79,7 +79,8 @@ unsigned UploadThread(TransferDialog* dialog) {
     WriteCommandWord(kCmdDbVersion);
     LinkSleep(kVersionPauseMs);
     std::uint32_t box_version = 0;
-    if (ParseVersionReply(reply, ReadBytes(reply, sizeof reply), &box_version)) {
+    const std::size_t got = ReadBytes(reply, sizeof reply);
+    if (ParseVersionReply(reply, got, &box_version)) {
       if (box_version != static_cast<std::uint32_t>(active)) {
         // The box is shown by the dialog on its own thread, before code 22.
         dialog->PostBox("Different database version in box.", platform::MB_ICONINFORMATION);
@@ -87,6 +88,10 @@ unsigned UploadThread(TransferDialog* dialog) {
       }
       break;
     }
+    // The rest of a reply cut by a stall of the line would begin the next
+    // try's read, and every later reply would be read out of step: the
+    // upload would go on without comparing versions. Cancel is not taken here.
+    if (got > 0) AwaitQuietLine([] { return false; });
   }
 
   bool announced = false;

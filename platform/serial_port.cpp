@@ -64,24 +64,31 @@ void SleepUntil(Clock::time_point deadline) {
 
 bool SerialPort::Open(const std::string& path, std::uint32_t baud) {
   Close();
+  holder_ = LockHolder{};
+  // The lock files come first: opening a serial device already changes its
+  // lines (DTR), which a program holding it would feel. Only a device is
+  // locked; anything else fails its open below.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && !lock_.Acquire(path, holder_)) {
+    errno = EBUSY;
+    return false;
+  }
+  auto fail = [this](int fd, int error) {
+    if (fd >= 0) ::close(fd);
+    lock_.Release();
+    errno = error;
+    return false;
+  };
   // O_NONBLOCK: the open of a line without carrier never waits for it. The
   // descriptor stays non-blocking; reads and writes wait in poll within
   // their limits, so a line that takes no bytes cannot hold a write past
   // them (and Cancel with it).
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  if (!::isatty(fd)) {
-    ::close(fd);
-    errno = ENOTTY;
-    return false;
-  }
+  if (fd < 0) return fail(-1, errno);
+  if (!::isatty(fd)) return fail(fd, ENOTTY);
   // TIOCEXCL keeps other users from opening the device at all, but the
   // superuser passes it; the lock also stops another instance of ours.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    errno = EBUSY;
-    return false;
-  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(fd, EBUSY);
   ::ioctl(fd, TIOCEXCL);
   ::tcflush(fd, TCIOFLUSH);
 
@@ -114,6 +121,7 @@ void SerialPort::Close() {
   ::ioctl(fd_, TIOCNXCL);
   ::close(fd_);
   fd_ = -1;
+  lock_.Release();
 }
 
 namespace {

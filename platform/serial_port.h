@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/port_lock.h"
 #include "platform/timing.h"
 
 // A serial port on a POSIX terminal device, set up the way the receiver
@@ -37,8 +39,21 @@ class SerialPort {
   // someone else; errno tells which (EBUSY for the last). The open never
   // waits (a line without carrier opens at once). An open port is closed
   // first.
+  //
+  // A device is also held by the UUCP lock files of the serial programs
+  // beside this one (see PortLock): before the device is opened they are
+  // looked at, and a living holder refuses the open (EBUSY, with
+  // lock_holder() naming it) without a byte reaching the line. While the
+  // port is open it holds a lock of its own, removed when it closes.
   bool Open(const std::string& path, std::uint32_t baud);
   void Close();
+  // Who held the device by a lock file when the last Open was refused; pid
+  // 0 when no lock file refused it. real_device names the device that a
+  // configured link leads to.
+  const LockHolder& lock_holder() const { return holder_; }
+  // The lock files the open port holds (empty where no lock folder can be
+  // written).
+  const std::vector<std::string>& lock_files() const { return lock_.files(); }
   bool IsOpen() const { return fd_ >= 0; }
   // The terminal's descriptor, -1 when closed (tests inspect the settings).
   int fd() const { return fd_; }
@@ -72,6 +87,8 @@ class SerialPort {
  private:
   const Timing* timing_;
   int fd_ = -1;
+  PortLock lock_;
+  LockHolder holder_;
 };
 
 // The name of the group that owns the device at path (on Debian "dialout"

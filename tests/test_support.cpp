@@ -72,6 +72,32 @@ std::vector<std::string> TempDir::entries() const {
   return names;
 }
 
+namespace {
+
+// The serial port's lock files (platform/port_lock.h) of every test go to a
+// folder of the test process's own, never to the system's /run/lock; a test
+// of the lock folder sets KVX7300EDIT_LOCK_DIR itself.
+// A child process that a test forks and that ends by exit() leaves the
+// folder to its parent.
+class TestLockFolder {
+ public:
+  TestLockFolder() : owner_(::getpid()), dir_(new TempDir) {
+    ::setenv("KVX7300EDIT_LOCK_DIR", dir_->path().c_str(), 1);
+  }
+  ~TestLockFolder() {
+    if (::getpid() == owner_) delete dir_;
+  }
+  TestLockFolder(const TestLockFolder&) = delete;
+  TestLockFolder& operator=(const TestLockFolder&) = delete;
+
+ private:
+  pid_t owner_;
+  TempDir* dir_;
+};
+const TestLockFolder g_testLockFolder;
+
+}  // namespace
+
 std::vector<std::uint8_t> read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);

@@ -188,7 +188,7 @@ void TakePacket(SimulatedReceiver& r, const TokenReader& reader, Transcript& t, 
     f = r.Answer();
   }
   // A packet is taken when the receiver did not refuse it.
-  const bool taken = f == Fault::kNone || f == Fault::kEarlyEot || f == Fault::kGarbage;
+  const bool taken = f == Fault::kNone || f == Fault::kStall || f == Fault::kEarlyEot || f == Fault::kGarbage;
   if (taken && p.number == (expected & 0xFF)) {
     t.data.insert(t.data.end(), p.payload.begin(), p.payload.end());
     ++expected;
@@ -300,6 +300,7 @@ void ServeDownload(SimulatedReceiver& r, const DownloadSide& side, Transcript& t
 void ServeUpload(SimulatedReceiver& r, const UploadSide& side, Transcript& t, const std::atomic<bool>& stop) {
   TokenReader reader(r, t, stop, side.idle_ms);
   int announcements = 0;
+  int stalled_replies = 0;
   bool requested = false;
   bool c_pending = false;
   std::uint32_t expected = 1;
@@ -336,7 +337,12 @@ void ServeUpload(SimulatedReceiver& r, const UploadSide& side, Transcript& t, co
         if (!side.version_crc_ok) crc ^= 0x0100;
         reply[6] = static_cast<std::uint8_t>(crc >> 8);
         reply[7] = static_cast<std::uint8_t>(crc);
-        r.Send(reply, sizeof reply);
+        if (stalled_replies < side.stalled_version_replies) {
+          ++stalled_replies;
+          r.SendStalled(reply, sizeof reply);
+        } else {
+          r.Send(reply, sizeof reply);
+        }
       }
     } else if (token == "RECEIVE_CHANNEL_DATA") {
       ++announcements;

@@ -67,6 +67,8 @@ struct UploadSide {
   // The version reply to "DB_VERSION"; none when empty.
   std::optional<std::uint32_t> version;
   bool version_crc_ok = true;
+  // The first n version replies go out with the receiver's stall (SetStall).
+  int stalled_version_replies = 0;
   // "ok" answers the n-th "RECEIVE_CHANNEL_DATA" (and every later one); 0 never.
   // "ok" goes out as soon as the word's first byte has come: the editor has
   // then surely finished reading after the word before, and its read after

@@ -50,6 +50,7 @@ const char* FaultName(Fault fault) {
     case Fault::kEarlyEot: return "early-eot";
     case Fault::kHangUp: return "hang-up";
     case Fault::kGarbage: return "garbage";
+    case Fault::kStall: return "stall";
   }
   return "?";
 }
@@ -117,16 +118,35 @@ Fault SimulatedReceiver::NextFault() {
 }
 
 void SimulatedReceiver::Send(const std::uint8_t* data, std::size_t n) {
+  std::lock_guard<std::mutex> lock(send_mutex_);
+  SendLocked(data, n, n, std::chrono::milliseconds(0));
+}
+
+void SimulatedReceiver::SendStalled(const std::uint8_t* data, std::size_t n) {
+  std::lock_guard<std::mutex> lock(send_mutex_);
+  SendLocked(data, n, std::min(stall_after_, n), stall_pause_);
+}
+
+void SimulatedReceiver::SendLocked(const std::uint8_t* data, std::size_t n, std::size_t held,
+                                   std::chrono::milliseconds pause) {
   if (master_ < 0) return;
-  const Clock::time_point start = Clock::now();
+  Clock::time_point start = Clock::now();
   const std::size_t chunk = baud_ == 0 ? n : 1;
+  // Line time of the bytes before byte i, from start on.
+  auto due = [&](std::size_t i) {
+    return start + std::chrono::nanoseconds(10'000'000'000LL * static_cast<long long>(i) / baud_);
+  };
+  bool paused = false;
   for (std::size_t i = 0; i < n;) {
-    if (baud_ != 0) {
-      // A byte is on the line for 10 bit times (start, 8 data, stop).
-      const auto due = start + std::chrono::nanoseconds(10'000'000'000LL * static_cast<long long>(i) / baud_);
-      std::this_thread::sleep_until(due);
+    if (i == held && !paused && held < n) {
+      paused = true;
+      // The adapter holds the line; the rest keeps its pace after the pause.
+      std::this_thread::sleep_for(pause);
+      if (baud_ != 0) start += pause;
     }
-    const ssize_t k = ::write(master_, data + i, std::min(chunk, n - i));
+    if (baud_ != 0) std::this_thread::sleep_until(due(i));  // 10 bit times a byte
+    const std::size_t end = i < held ? std::min(held, n) : n;
+    const ssize_t k = ::write(master_, data + i, std::min(chunk, end - i));
     if (k > 0) {
       i += static_cast<std::size_t>(k);
     } else if (k < 0 && errno == EAGAIN) {
@@ -136,8 +156,7 @@ void SimulatedReceiver::Send(const std::uint8_t* data, std::size_t n) {
       return;
     }
   }
-  if (baud_ != 0)  // the last byte's own line time
-    std::this_thread::sleep_until(start + std::chrono::nanoseconds(10'000'000'000LL * static_cast<long long>(n) / baud_));
+  if (baud_ != 0) std::this_thread::sleep_until(due(n));  // the last byte's own line time
 }
 
 std::vector<std::uint8_t> SimulatedReceiver::Receive(std::size_t n, std::chrono::milliseconds timeout) {
@@ -188,6 +207,11 @@ Fault SimulatedReceiver::SendPacket(std::uint32_t number, const Payload& payload
     case Fault::kNone:
     case Fault::kWrongNumber:
       break;
+    case Fault::kStall: {
+      std::lock_guard<std::mutex> lock(send_mutex_);
+      SendLocked(p.data(), p.size(), std::min(stall_after_, p.size()), stall_pause_);
+      return f;
+    }
     case Fault::kBadCrc:
       p[1028] ^= 0x01;
       break;
@@ -246,6 +270,12 @@ Fault SimulatedReceiver::Answer() {
     case Fault::kGarbage:
       SendByte(0x55);
       break;
+    case Fault::kStall: {
+      const std::uint8_t ack = kAck;
+      std::lock_guard<std::mutex> lock(send_mutex_);
+      SendLocked(&ack, 1, 0, stall_pause_);
+      break;
+    }
     case Fault::kNak:
     case Fault::kBadCrc:
     case Fault::kWrongNumber:

@@ -37,6 +37,8 @@ enum class Fault {
   kEarlyEot,     // EOT in place of the packet or answer
   kHangUp,       // the line hangs up in place of the packet or answer
   kGarbage,      // noise in place of the packet (1029 bytes) or answer (1 byte)
+  kStall,        // the line stalls: a sent packet's first bytes, then the rest
+                 // after a pause (see SetStall); an answer only after the pause
 };
 
 const char* FaultName(Fault fault);
@@ -70,14 +72,27 @@ class SimulatedReceiver {
   void SetBaud(std::uint32_t baud) { baud_ = baud; }
   std::uint32_t baud() const { return baud_; }
 
+  // The stall of Fault::kStall, as a USB-serial adapter holds the line: the
+  // first after_bytes of the packet go out, then nothing for pause, then the
+  // rest. Whatever the receiver sends meanwhile, from any thread, queues
+  // behind the held bytes. 512 bytes and 80 ms unless set; set before the
+  // faults apply.
+  void SetStall(std::size_t after_bytes, std::chrono::milliseconds pause) {
+    stall_after_ = after_bytes;
+    stall_pause_ = pause;
+  }
+
   // Faults apply in order, one to each packet the receiver sends or answers.
   void QueueFaults(std::initializer_list<Fault> faults);
   std::size_t pending_faults() const;
   // Drops the faults not yet applied.
   void ClearFaults();
 
-  // Raw bytes to the editor.
+  // Raw bytes to the editor, in the order of the calls (a call from another
+  // thread waits until the bytes before it are out).
   void Send(const std::uint8_t* data, std::size_t n);
+  // The same with the stall of SetStall after the first bytes.
+  void SendStalled(const std::uint8_t* data, std::size_t n);
   void Send(const std::vector<std::uint8_t>& bytes) { Send(bytes.data(), bytes.size()); }
   void SendByte(std::uint8_t byte) { Send(&byte, 1); }
   // Bytes from the editor: up to n, waiting at most timeout in all.
@@ -111,17 +126,24 @@ class SimulatedReceiver {
   bool hung_up() const { return master_ < 0; }
 
   // Runs script on a thread of its own until Join; a script reports through
-  // its own captures. Only QueueFaults and hung_up may be used meanwhile.
+  // its own captures. Only QueueFaults, hung_up and the sending calls may be
+  // used meanwhile.
   void Start(std::function<void(SimulatedReceiver&)> script);
   void Join();
 
  private:
   Fault NextFault();
+  // Sends n bytes, the first `held` of them, then nothing for pause, then the
+  // rest; the caller holds send_mutex_.
+  void SendLocked(const std::uint8_t* data, std::size_t n, std::size_t held, std::chrono::milliseconds pause);
 
   std::atomic<int> master_{-1};  // the script's thread may hang up
   int slave_ = -1;
   std::string path_;
   std::uint32_t baud_ = 0;
+  std::size_t stall_after_ = 512;
+  std::chrono::milliseconds stall_pause_{80};
+  std::mutex send_mutex_;
   mutable std::mutex fault_mutex_;
   std::deque<Fault> faults_;
   std::uint32_t noise_ = 0x2545F491;

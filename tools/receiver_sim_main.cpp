@@ -5,7 +5,10 @@
 // packet again, ACK with the next one or EOT after the last; a packet from
 // the editor is checked and answered with ACK. --fault
 // queues a fault for the next packet sent or answered (repeatable), --baud
-// paces the bytes at an emulated line rate.
+// paces the bytes at an emulated line rate. The fault "stall" sends a
+// packet's first --stall-after bytes (512), then the rest after --stall MS
+// (80), as a USB-serial adapter may; --stall-every N stalls every N-th packet
+// sent (after the faults given with --fault).
 //
 // --serve plays the receiver's side of a whole transfer instead, once per
 // transfer the editor starts, and prints what the editor sent: "download"
@@ -15,6 +18,7 @@
 //
 //   receiver_sim [--baud N] [--send FILE] [--fault NAME]...
 //   receiver_sim --serve download|upload|upgrade [--send FILE] [--version HEX] [--baud N] [--fault NAME]...
+//                [--stall MS] [--stall-after BYTES] [--stall-every N]
 //   point the editor at it: KVX7300EDIT_COM1=<printed path>
 
 #include <atomic>
@@ -41,7 +45,7 @@ void OnSignal(int) {
 }
 
 bool ParseFault(const char* name, sim::Fault& fault) {
-  for (int f = 0; f <= static_cast<int>(sim::Fault::kGarbage); ++f) {
+  for (int f = 0; f <= static_cast<int>(sim::Fault::kStall); ++f) {
     if (std::strcmp(name, sim::FaultName(static_cast<sim::Fault>(f))) == 0) {
       fault = static_cast<sim::Fault>(f);
       return true;
@@ -54,7 +58,9 @@ int Usage() {
   std::fprintf(stderr,
                "usage: receiver_sim [--baud N] [--send FILE] [--fault NAME]...\n"
                "       receiver_sim --serve download|upload|upgrade [--send FILE] [--version HEX] [--baud N]\n"
-               "faults: nak bad-crc wrong-number short-packet silence early-eot hang-up garbage\n");
+               "       [--stall MS] [--stall-after BYTES] [--stall-every N]\n"
+               "faults: nak bad-crc wrong-number short-packet silence early-eot hang-up garbage stall\n"
+               "(stall: the packet's first 512 bytes, then the rest after 80 ms)\n");
   return 2;
 }
 
@@ -66,6 +72,7 @@ int main(int argc, char** argv) {
   std::vector<sim::Fault> faults;
   std::string serve;
   std::optional<std::uint32_t> version;
+  unsigned long stall_ms = 80, stall_after = 512, stall_every = 0;
   for (int i = 1; i < argc; ++i) {
     const bool has_value = i + 1 < argc;
     if (std::strcmp(argv[i], "--baud") == 0 && has_value) {
@@ -79,6 +86,12 @@ int main(int argc, char** argv) {
       if (serve != "download" && serve != "upload" && serve != "upgrade") return Usage();
     } else if (std::strcmp(argv[i], "--version") == 0 && has_value) {
       version = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 16));
+    } else if (std::strcmp(argv[i], "--stall") == 0 && has_value) {
+      stall_ms = std::strtoul(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--stall-after") == 0 && has_value) {
+      stall_after = std::strtoul(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--stall-every") == 0 && has_value) {
+      stall_every = std::strtoul(argv[++i], nullptr, 10);
     } else if (std::strcmp(argv[i], "--fault") == 0 && has_value) {
       sim::Fault f;
       if (!ParseFault(argv[++i], f)) return Usage();
@@ -92,7 +105,11 @@ int main(int argc, char** argv) {
 
   sim::SimulatedReceiver receiver;
   receiver.SetBaud(baud);
+  receiver.SetStall(stall_after, std::chrono::milliseconds(stall_ms));
   for (sim::Fault f : faults) receiver.QueueFaults({f});
+  // A stall in every n-th packet sent, for some thousands of packets.
+  for (unsigned long k = 1; stall_every > 0 && k <= 20000; ++k)
+    receiver.QueueFaults({k % stall_every == 0 ? sim::Fault::kStall : sim::Fault::kNone});
   std::printf("%s\n", receiver.device_path().c_str());
   std::fflush(stdout);
 

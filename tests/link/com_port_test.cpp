@@ -135,7 +135,7 @@ TEST_F(ComPortEnvironment, MissingOrBusyDeviceFails) {
 }
 
 // What COM2 names in a case of the table below.
-enum class PortKind { kMissing, kRegularFile, kFolder, kDevNull, kHeldByAnotherOpen, kNotPermitted };
+enum class PortKind { kMissing, kRegularFile, kFolder, kDevNull, kHeldByAnotherOpen, kNotPermitted, kRootOnly };
 
 struct PortFailureCase {
   const char* what;
@@ -144,16 +144,7 @@ struct PortFailureCase {
   std::string remedy;  // the start of the next line; empty for none
 };
 
-// Runs a database download as the dialog does and returns its boxes.
-std::vector<std::string> DownloadBoxes() {
-  testing_support::MessageRecorder boxes;
-  ProgressModel dialog;
-  dialog.SetType(ProgressModel::kDownload);
-  dialog.DoModal();
-  std::vector<std::string> texts;
-  for (const auto& box : boxes.boxes) texts.push_back(box.text);
-  return texts;
-}
+using transfer_testing::DownloadBoxes;
 
 // A port that does not open says so in the Part's words, then names the
 // device, the system's reason and the way out.
@@ -167,6 +158,10 @@ TEST_F(ComPortEnvironment, APortThatCannotBeOpenedSaysWhichDeviceAndWhy) {
       {"held by another open of the port", PortKind::kHeldByAnotherOpen, "Device or resource busy",
        "Another program holds the port"},
       {"not permitted to the user", PortKind::kNotPermitted, "Permission denied", "The device belongs to the group "},
+      // Owned by root's own group: joining that group is no advice to give.
+      {"owned by root alone", PortKind::kRootOnly, "Permission denied",
+       "Your user needs read and write access to the device (on Debian: membership of the group dialout), then "
+       "log out and log in again."},
   };
   testing_support::TempDir dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
@@ -209,13 +204,22 @@ TEST_F(ComPortEnvironment, APortThatCannotBeOpenedSaysWhichDeviceAndWhy) {
         ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
         break;
       }
+      case PortKind::kRootOnly:
+        device = receiver.device_path();
+        if (::geteuid() != 0) {  // only root can give the terminal to root
+          skipped.push_back(std::string(c.what) + ": the tests do not run as root");
+          continue;
+        }
+        ASSERT_EQ(::chown(device.c_str(), 0, 0), 0);
+        ASSERT_EQ(::chmod(device.c_str(), 0600), 0);
+        break;
     }
     setenv("KVX7300EDIT_COM2", device.c_str(), 1);
     g_config.port = 2;
     g_config.baud = 115200;
 
     std::vector<std::string> boxes;
-    if (c.kind == PortKind::kNotPermitted) {
+    if (c.kind == PortKind::kNotPermitted || c.kind == PortKind::kRootOnly) {
       if (::geteuid() != 0) {
         skipped.push_back(std::string(c.what) + ": the tests do not run as root");
         continue;
@@ -233,6 +237,9 @@ TEST_F(ComPortEnvironment, APortThatCannotBeOpenedSaysWhichDeviceAndWhy) {
     const std::string head = "Can not open port COM2\n" + device + ": " + c.reason + "\n";
     EXPECT_EQ(boxes[0].substr(0, head.size()), head) << boxes[0];
     EXPECT_EQ(boxes[0].substr(std::min(head.size(), boxes[0].size()), c.remedy.size()), c.remedy) << boxes[0];
+    if (c.kind == PortKind::kRootOnly) {
+      EXPECT_EQ(boxes[0].find("group root"), std::string::npos) << boxes[0];
+    }
     if (!group.empty()) {
       EXPECT_NE(boxes[0].find(group + ": add your user to it (sudo adduser $USER " + group +
                               "), then log out and log in again."),

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <string>
 #include <vector>
@@ -13,7 +15,9 @@
 #include "database/block_layout.h"
 #include "database/stb_database.h"
 #include "platform/message_box.h"
+#include "link/serial_link.h"
 #include "link/transfer_status.h"
+#include "link/transfer_threads.h"
 #include "platform/timing.h"
 #include "tests/link/transfer_fixture.h"
 #include "tests/test_support.h"
@@ -146,9 +150,11 @@ TEST_F(DownloadTest, FaultsEndWithTheirCodesAndLeaveTheDatabaseAsItWas) {
       {"silence for packet 2", {Fault::kNone, Fault::kSilence}, 0x20011007, 0, 0.5, false, {15}, {}, "ACK ACK", true},
       {"bad crc in the handshake", {Fault::kBadCrc}, 0x20011007, 0, 0.5, false, {}, {}, "ACK ACK", true},
       {"wrong number of packet 1", {Fault::kWrongNumber}, 0x20011007, 0, 0.5, false, {16}, {}, "ACK ACK", true},
-      {"eleven bad packets in a row", Repeat(Fault::kBadCrc, 11, {Fault::kNone}), 0x20011007, 0, 0.5, false,
+      // Before each NAK the line is waited out for a quiet second: a quarter
+      // of the link's time keeps ten of them short.
+      {"eleven bad packets in a row", Repeat(Fault::kBadCrc, 11, {Fault::kNone}), 0x20011007, 0, 0.25, false,
        {17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 18}, {kTooMany}, "NAK EOT EOT EOT"},
-      {"ten bad packets, then good ones", Repeat(Fault::kShortPacket, 10, {Fault::kNone}), 0x20011007, 0, 0.5, false,
+      {"ten bad packets, then good ones", Repeat(Fault::kShortPacket, 10, {Fault::kNone}), 0x20011007, 0, 0.25, false,
        {15, 15, 15, 15, 15, 15, 15, 15, 15, 15}, {}, "ACK ACK", true},
       {"silence after packet 2", Repeat(Fault::kSilence, 11, {Fault::kNone, Fault::kNone}), 0x20011007, 0, 0.5, true,
        {15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 18}, {kTooMany}, "NAK EOT EOT EOT"},
@@ -245,6 +251,131 @@ TEST_F(DownloadTest, FaultsEndWithTheirCodesAndLeaveTheDatabaseAsItWas) {
   }
 }
 
+// A line that stalls in the middle of a packet, as a USB-serial adapter does
+// when its latency timer and a busy bus meet: the packet's first 512 bytes,
+// then the rest after the pause, everything later queued behind it. The
+// editor's read ends at the 50 ms gap with a cut packet; its rest must not
+// begin the next read. Here packet 1 (in the handshake) and packet 5 stall.
+TEST_F(DownloadTest, APacketCutByAStalledLineIsWaitedOutAndTakenWhenSentAgain) {
+  // The stall is the receiver's real time; the quiet second the editor waits
+  // for must be longer than the longest stall, so the link runs unscaled.
+  platform::ScopedTimingScale scale(1.0);
+  for (const int pause_ms : {80, 400}) {
+    SCOPED_TRACE(pause_ms);
+    stop_ = false;
+    transcript_ = {};
+    receiver_.DiscardInput();
+    receiver_.ClearFaults();
+    LoadDatabase(0x20011005, 3);
+    receiver_.SetStall(512, std::chrono::milliseconds(pause_ms));
+    // One fault per packet sent, resends included: packet 1 stalls and is
+    // asked for again, packets 2 to 4 pass, packet 5 stalls and is sent again.
+    receiver_.QueueFaults({Fault::kStall, Fault::kNone, Fault::kNone, Fault::kNone, Fault::kNone, Fault::kStall});
+    sim::DownloadSide side;
+    side.database = fixture::full_database(0x20011008, 21).file();
+    const std::vector<std::uint8_t> block = Block(side.database);
+    ServeDownload(side);
+
+    ASSERT_EQ(g_database.Download(), 0);
+    const sim::Transcript& t = Finish();
+    EXPECT_EQ(t.violations, std::vector<std::string>{});
+    EXPECT_EQ(receiver_.pending_faults(), 0u);
+    EXPECT_EQ(codes_.back(), (Code{kStatusDownloadComplete, 0}));
+    EXPECT_TRUE(boxes_.empty());
+    const std::uint8_t* image = g_database.GetBlockPtr(0x20011008);
+    EXPECT_EQ(std::vector<std::uint8_t>(image, image + block.size()), WithTimersReset(block, 0x20011008));
+    // Each stall costs one refused read at the most (none when the editor's
+    // thread was held up past the stall and found the whole packet): the
+    // cut packet 1 one more 'C', the cut packet 5 one code 15 and one NAK.
+    std::vector<Code> errors;
+    for (const Code& c : codes_)
+      if (c.code >= kStatusTooShort && c.code <= kStatusWrongCrc) errors.push_back(c);
+    EXPECT_LE(errors.size(), 1u);
+    for (const Code& c : errors) EXPECT_EQ(c, (Code{kStatusTooShort, 1}));
+    EXPECT_EQ(t.Count("NAK"), errors.size());
+    EXPECT_LE(t.Count("C"), 2u);
+  }
+}
+
+// Noise on the line, a byte a millisecond from each of two threads, from the
+// given ACK on until the script ends or until stop_noise says so.
+void ServeDownloadInNoise(sim::SimulatedReceiver& r, sim::DownloadSide side, sim::Transcript& t,
+                          const std::atomic<bool>& stop, int from_ack, std::function<bool()> stop_noise) {
+  std::atomic<bool> noisy{false}, done{false};
+  auto noise = [&] {
+    while (!done.load() && !stop.load()) {
+      if (noisy.load() && !stop_noise()) r.SendByte(0x55);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  std::thread first(noise), second(noise);
+  int acks = 0;
+  const sim::TokenHook inner = side.on_token;
+  side.on_token = [&](const std::string& token) {
+    if (token == "ACK" && ++acks == from_ack) noisy = true;
+    if (inner) inner(token);
+  };
+  sim::ServeDownload(r, side, t, stop);
+  done = true;
+  first.join();
+  second.join();
+}
+
+TEST_F(DownloadTest, ALineThatNeverGoesQuietIsRefusedAfterTheWaitsLimit) {
+  // A tenth of the link's time: the limit of a wait is half a second here,
+  // the quiet it looks for 100 ms, which two noise threads never leave.
+  platform::ScopedTimingScale scale(0.1);
+  LoadDatabase(0x20011005, 3);
+  const DatabaseSnapshot before = TakeSnapshot();
+  sim::DownloadSide side;
+  side.database = fixture::full_database(0x20011007, 4).file();
+  // Noise in place of every packet after the second, and between them.
+  receiver_.QueueFaults({Fault::kNone, Fault::kNone});
+  for (int i = 0; i < 20; ++i) receiver_.QueueFaults({Fault::kGarbage});
+  Serve([side](sim::SimulatedReceiver& r, sim::Transcript& t, const std::atomic<bool>& stop) {
+    ServeDownloadInNoise(r, side, t, stop, 2, [] { return false; });
+  });
+  const platform::Stopwatch watch;
+  EXPECT_EQ(g_database.Download(), -1);
+  const sim::Transcript& t = Finish();
+  EXPECT_EQ(codes_.back(), (Code{kStatusTooManyErrors, 0}));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{kTooMany});
+  EXPECT_EQ(t.Tail(4), "NAK EOT EOT EOT");
+  // The eleventh bad packet ends it at once; each of the ten before was
+  // answered only after the wait's limit, as the line never went quiet.
+  EXPECT_EQ(t.Count("NAK"), 10u);
+  EXPECT_TRUE(watch.Exceeded(10 * kQuietLineLimitMs));
+  EXPECT_TRUE(TakeSnapshot() == before);
+}
+
+TEST_F(DownloadTest, CancelWhileWaitingForAQuietLineEndsWithTheEotBurst) {
+  LoadDatabase(0x20011005, 3);
+  const DatabaseSnapshot before = TakeSnapshot();
+  sim::DownloadSide side;
+  side.database = fixture::full_database(0x20011007, 4).file();
+  // Noise spoils packet 3 and keeps the line busy until the user has pressed
+  // Cancel, which the dialog does as soon as it shows the bad packet.
+  Serve([side](sim::SimulatedReceiver& r, sim::Transcript& t, const std::atomic<bool>& stop) {
+    ServeDownloadInNoise(r, side, t, stop, 2, [] { return g_abortTransmission.load() == 1; });
+  });
+  auto pressed = std::make_shared<bool>(false);
+  OnEvent([pressed](ProgressModel& m) {
+    if (!*pressed && !m.fields().last_error.empty()) {
+      *pressed = true;
+      m.OnCancel();
+    }
+  });
+  EXPECT_EQ(g_database.Download(), -1);
+  const sim::Transcript& t = Finish();
+  EXPECT_EQ(t.violations, std::vector<std::string>{});
+  EXPECT_EQ(codes_.back(), (Code{kStatusAborted, 0}));
+  EXPECT_TRUE(boxes_.empty());
+  // The bad packet got no NAK: the wait was under way when Cancel came.
+  EXPECT_EQ(t.Count("NAK"), 0u);
+  EXPECT_EQ(t.Tail(3), "EOT EOT EOT");
+  EXPECT_TRUE(TakeSnapshot() == before);
+}
+
 TEST_F(DownloadTest, ErrorCountsRunOverTheWholeDownload) {
   platform::ScopedTimingScale scale(0.5);
   LoadDatabase(0x20011005, 3);
@@ -263,19 +394,22 @@ TEST_F(DownloadTest, ErrorCountsRunOverTheWholeDownload) {
 }
 
 TEST_F(DownloadTest, TheHeaderComesOnlyFromAGoodPacket1) {
-  platform::ScopedTimingScale scale(0.5);
   struct Case {
     const char* name;
     bool decoy;         // a packet numbered 2 with another header passes the handshake
     int garbage_tries;  // handshake tries answered with noise
     std::vector<int> errors;
+    // Each try answered with noise waits for a quiet line before the next:
+    // a tenth of the link's time keeps forty of them short.
+    double scale;
   };
   const Case cases[] = {
-      {"a decoy packet 2 with a newer version", true, 0, {16}},
-      {"noise in every handshake try", false, 40, {16}},
+      {"a decoy packet 2 with a newer version", true, 0, {16}, 0.5},
+      {"noise in every handshake try", false, 40, {16}, 0.1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    platform::ScopedTimingScale scale(c.scale);
     stop_ = false;
     transcript_ = {};
     receiver_.DiscardInput();

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "database/editor_config.h"
@@ -91,6 +92,32 @@ struct AnswerCase {
   Fault fault;
   int answer;  // the byte the editor reads, -1 for none
 };
+
+// A stalled packet reaches the editor as an adapter delivers it: its first
+// bytes, which the editor's read ends with at the 50 ms gap, then after the
+// pause the rest, and only then a byte sent during the pause.
+TEST_F(ReceiverTest, AStalledPacketHoldsItsRestAndEverythingSentAfterIt) {
+  constexpr int kPauseMs = 500;
+  receiver_.SetStall(512, milliseconds(kPauseMs));
+  receiver_.QueueFaults({Fault::kStall});
+  const Clock::time_point start = Clock::now();
+  receiver_.Start([this](sim::SimulatedReceiver& r) { EXPECT_EQ(r.SendPacket(7, payload_), Fault::kStall); });
+  std::vector<std::uint8_t> buffer(kPacketSize);
+  const std::size_t first = ReadBytes(buffer.data(), buffer.size());
+  EXPECT_EQ(first, 512u);
+  std::vector<std::uint8_t> got(buffer.begin(), buffer.begin() + static_cast<long>(first));
+  // Sent while the line is held (unless this thread was held up longer).
+  std::thread later([this] { receiver_.SendByte(0xAB); });
+  for (std::size_t n; (n = ReadBytes(buffer.data(), buffer.size())) > 0;)
+    got.insert(got.end(), buffer.begin(), buffer.begin() + static_cast<long>(n));
+  later.join();
+  receiver_.Join();
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  EXPECT_GE(ms, kPauseMs);
+  std::vector<std::uint8_t> expected = sim::ReceiverPacket(7, payload_);
+  expected.push_back(0xAB);
+  EXPECT_EQ(got, expected);
+}
 
 TEST_F(ReceiverTest, ChecksThePcsPacketsAndAnswersThemWithTheQueuedFaults) {
   const AnswerCase cases[] = {

@@ -63,7 +63,10 @@ std::vector<std::uint8_t> WithTimersReset(std::vector<std::uint8_t> block, std::
   return block;
 }
 
-std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string()>& fn) {
+namespace {
+
+std::optional<std::string> InChild(const std::function<std::string()>& fn, bool as_ordinary_user,
+                                   const std::function<void()>& in_parent) {
   int out[2];
   if (::pipe(out) != 0) return std::nullopt;
   const pid_t pid = ::fork();
@@ -75,7 +78,9 @@ std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string
   if (pid == 0) {
     ::close(out[0]);
     ::alarm(30);  // a child that hangs fails the case instead of the run
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0) ::_exit(77);
+    if (as_ordinary_user &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0))
+      ::_exit(77);
     const std::string text = fn();
     std::size_t sent = 0;
     while (sent < text.size()) {
@@ -86,6 +91,7 @@ std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string
     ::_exit(0);
   }
   ::close(out[1]);
+  if (in_parent) in_parent();
   std::string text;
   char buffer[4096];
   for (;;) {
@@ -101,6 +107,25 @@ std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return text;
+}
+
+}  // namespace
+
+std::optional<std::string> InChildProcess(const std::function<std::string()>& fn) { return InChild(fn, false, {}); }
+
+std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string()>& fn,
+                                                 const std::function<void()>& in_parent) {
+  return InChild(fn, true, in_parent);
+}
+
+std::vector<std::string> DownloadBoxes() {
+  testing_support::MessageRecorder boxes;
+  ProgressModel dialog;
+  dialog.SetType(ProgressModel::kDownload);
+  dialog.DoModal();
+  std::vector<std::string> texts;
+  for (const auto& box : boxes.boxes) texts.push_back(box.text);
+  return texts;
 }
 
 void WaitForCancel() {

@@ -70,12 +70,22 @@ DatabaseSnapshot TakeSnapshot();
 // The block as the fixture builds it, with the nine timer records reset.
 std::vector<std::uint8_t> WithTimersReset(std::vector<std::uint8_t> block, std::uint32_t version);
 
-// Runs fn in a child process as the ordinary user 4321 (group 4321, no
-// other groups) and returns what it returned; nothing when the child could
-// not take those ids (the tests do not run as root) or did not end within
-// half a minute.
-std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string()>& fn);
+// Runs fn in a child process and returns what it returned; nothing when the
+// child did not end within half a minute or failed otherwise.
+std::optional<std::string> InChildProcess(const std::function<std::string()>& fn);
+// The same as the ordinary user 4321 (group 4321, no other groups); nothing
+// also when the child could not take those ids (the tests do not run as
+// root). in_parent, when given, runs in the parent once the child is
+// forked: what starts threads there (a receiver script) starts it, as a
+// child forked from a process with threads may start none of its own under
+// ThreadSanitizer.
+std::optional<std::string> InChildAsOrdinaryUser(const std::function<std::string()>& fn,
+                                                 const std::function<void()>& in_parent = {});
 inline constexpr unsigned kOrdinaryUser = 4321;
+
+// Runs a database download as the dialog does, on g_config's port, and
+// returns the texts of the boxes shown.
+std::vector<std::string> DownloadBoxes();
 
 // For a receiver script: waits until the user has pressed Cancel (the abort
 // flag is up), or ten seconds at the most, so that the receiver's next answer

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +145,13 @@ TEST_F(UploadTest, FaultsEndWithTheirCodes) {
        complete, {}, "EOT", 1},
       {"version mismatch", {}, Side(0x20011006), 0.25, {2, 4, 22},
        {"Different database version in box.", "Upload incomplete"}, "DB_VERSION", 0},
+      // The reply cut after its fourth byte by a stall of the line: its rest
+      // must not begin the next try's read, or every later reply is read out
+      // of step and the upload goes on without comparing versions. (An
+      // editor held up past the stall reads it whole at the first try.)
+      {"version mismatch told by a stalled reply", {},
+       [] { auto s = Side(0x20011006); s.stalled_version_replies = 1; return s; }(), 0.5, {2, 4, 22},
+       {"Different database version in box.", "Upload incomplete"}, "DB_VERSION", 0},
       {"version out of the range", {}, Side(0x2001100B), 0.25, {2, 4, 22},
        {"Different database version in box.", "Upload incomplete"}, "DB_VERSION", 0},
       {"ok on the thirtieth announcement", {}, [] { auto s = Side(); s.ok_on = 30; return s; }(), 0.25, complete, {},
@@ -161,6 +169,8 @@ TEST_F(UploadTest, FaultsEndWithTheirCodes) {
       {"hang-up", {Fault::kNone, Fault::kHangUp}, Side(), 0.25, {2, 4, 24, 9, 5}, {"Communication timeout"}, "P2", 0, 0,
        "P2"},
   };
+  // The stall of a stalled version reply: after 4 of its 8 bytes.
+  receiver_.SetStall(4, std::chrono::milliseconds(80));
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
     platform::ScopedTimingScale scale(c.scale);
