@@ -276,6 +276,9 @@ TEST_F(DialogFocusInput, ADialogFromAContextMenuTakesTheKeysAfterItsRefusalBox) 
       u.Type(c.refused);
       u.Key("Return");
       ASSERT_TRUE(u.WaitFor([&c] { return ui_test::ShownMessageBox().rfind(c.box, 0) == 0; }, "the refusal"));
+      // The box belongs to the dialog that raised it, not to the main window.
+      const std::string title = u.OnUi([&u, &c] { return u.FindNamed(c.dialog)->GetLabel().utf8_string(); });
+      EXPECT_EQ(u.OnUi([] { return ui_test::ShownMessageBoxOwner(); }), title);
       u.Settle();
       u.Key("Return");
       ASSERT_TRUE(u.WaitFor([] { return ui_test::ShownMessageBox().empty(); }, "the box answered"));
