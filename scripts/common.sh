@@ -1,7 +1,7 @@
 # Shared by run.sh and test.sh: installs the Debian packages the build needs.
 # shellcheck shell=bash
 
-KVX_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libwxgtk3.2-dev libgtk-3-dev libfontconfig-dev libx11-dev xvfb xauth xdotool openbox weston desktop-file-utils)
+KVX_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libwxgtk3.2-dev libgtk-3-dev libfontconfig-dev libx11-dev xvfb xauth xdotool openbox i3-wm icewm x11-utils weston desktop-file-utils)
 
 install_missing_packages() {
   local missing=()

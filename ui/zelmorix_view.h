@@ -124,7 +124,6 @@ class ZelmorixView : public ViewBase {
 
   void OnContextMenu(wxContextMenuEvent& event);
   void OnRightDown(wxMouseEvent& event);
-  void PostContextMenu(const wxPoint& screen);
   // Menu 136 at a screen point (wxDefaultPosition: asked for from the keyboard).
   void ShowListContextMenu(const wxPoint& screen);
   void OnLeftDown(wxMouseEvent& event);
@@ -206,7 +205,6 @@ class ZelmorixView : public ViewBase {
   bool columns_inserted_ = false;
   std::uint32_t shown_filter_ = 0;
   wxPoint m_ptContext{0, 0};
-  bool context_menu_pending_ = false;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -47,8 +47,9 @@ bool ZelmorixView::FirstSelectedIsReal() const {
 
 void ZelmorixView::OnContextMenu(wxContextMenuEvent& event) {
   // The mouse's requests come from the right button itself: the list reports
-  // a click on a row twice and one below the rows not at all.
-  if (event.GetPosition() == wxDefaultPosition) PostContextMenu(wxDefaultPosition);
+  // a click on a row twice and one below the rows not at all. The key's
+  // menu opens while the key is handled, which GTK takes as its trigger.
+  if (event.GetPosition() == wxDefaultPosition) ShowListContextMenu(wxDefaultPosition);
 }
 
 void ZelmorixView::OnRightDown(wxMouseEvent& event) {
@@ -64,16 +65,6 @@ void ZelmorixView::OnRightDown(wxMouseEvent& event) {
   // plain left click (the list alone keeps the others after Ctrl+click).
   if (right_press_row_ >= 0 && !IsRowSelected(right_press_row_)) ClearSelection();
   event.Skip();
-}
-
-void ZelmorixView::PostContextMenu(const wxPoint& screen) {
-  // The menu opens once the click or key has been handled.
-  if (context_menu_pending_) return;
-  context_menu_pending_ = true;
-  CallAfter([this, screen] {
-    context_menu_pending_ = false;
-    ShowListContextMenu(screen);
-  });
 }
 
 void ZelmorixView::ShowListContextMenu(const wxPoint& screen) {

@@ -264,6 +264,9 @@ void ZelmorixView::OnDragRightUp(wxMouseEvent& event) {
     right_dragging_ = false;
     return;
   }
-  if (clicked) PostContextMenu(right_press_);
+  // The menu opens while the release is handled: GTK takes the event that
+  // asked for a menu as its trigger, without which a Wayland compositor
+  // gives the menu no grab (GTK warns "no trigger event").
+  if (clicked) ShowListContextMenu(right_press_);
   event.Skip();
 }

@@ -146,8 +146,9 @@ struct PortFailureCase {
 
 using transfer_testing::DownloadBoxes;
 
-// A port that does not open says so in the Part's words, then names the
-// device, the system's reason and the way out.
+// A port that does not open says so in the program's own first line ("Can
+// not open port COM2"), then names the device, the system's reason and the
+// way out.
 TEST_F(ComPortEnvironment, APortThatCannotBeOpenedSaysWhichDeviceAndWhy) {
   const std::string where = "the environment variable KVX7300EDIT_COM2 or the key COM2 of the section [Ports]";
   const PortFailureCase cases[] = {

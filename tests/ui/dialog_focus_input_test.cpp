@@ -236,6 +236,65 @@ TEST_F(DialogFocusInput, AfterARefusalBoxTheDialogThatRaisedItTakesTheKeys) {
   EXPECT_FALSE(f_.doc()->IsModified());
 }
 
+// A dialog opened from a context menu keeps the keyboard after its refusal
+// box as one opened by a key does: once the box is answered, the keys the
+// user types go to the dialog's field, not to the main window below it.
+TEST_F(DialogFocusInput, ADialogFromAContextMenuTakesTheKeysAfterItsRefusalBox) {
+  f_.UseRealDialogs();
+  wxListCtrl* list = frame_->GetRightPane()->list();
+  wxTreeCtrl* tree = frame_->left_view()->tree();
+  struct Case {
+    const char* what;
+    std::function<void(User&)> open;
+    const char* dialog;
+    const char* field;    // the field given a refused value
+    const char* refused;  // that value
+    const char* box;      // the start of the refusal's text
+  };
+  const Case cases[] = {
+      {"the transponder dialog from the tree's menu",
+       [tree](User& u) {
+         u.ClickTreeItem(tree, {"Satellites", "Astra", "10744"}, 3);
+         u.ChoosePopupItem("Edit");
+       },
+       "tr_edit", "frequency", "1", "Unknown Frequency value: 1!"},
+      {"the channel dialog from the list's menu",
+       [list](User& u) {
+         u.ClickListRow(list, 0, 3);
+         u.ChoosePopupItem("Edit");
+       },
+       "channel_edit", "service_id", "99999", "Service ID error!"},
+  };
+  RunAsUser([&](User& u) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      c.open(u);
+      ASSERT_TRUE(u.WaitFor([&u, &c] { return u.FindNamed(c.dialog) != nullptr; }, c.dialog));
+      ASSERT_TRUE(u.GiveKeyboardTo(c.dialog));
+      u.ClickNamed(c.field);
+      u.Key("ctrl+a");
+      u.Type(c.refused);
+      u.Key("Return");
+      ASSERT_TRUE(u.WaitFor([&c] { return ui_test::ShownMessageBox().rfind(c.box, 0) == 0; }, "the refusal"));
+      // The box belongs to the dialog that raised it, not to the main window.
+      const std::string title = u.OnUi([&u, &c] { return u.FindNamed(c.dialog)->GetLabel().utf8_string(); });
+      EXPECT_EQ(u.OnUi([] { return ui_test::ShownMessageBoxOwner(); }), title);
+      u.Settle();
+      u.Key("Return");
+      ASSERT_TRUE(u.WaitFor([] { return ui_test::ShownMessageBox().empty(); }, "the box answered"));
+      EXPECT_TRUE(u.WaitFor([&u, &c] { return u.KeyboardInWindow(c.dialog); }, "the keyboard back in the dialog", 5000));
+      EXPECT_EQ(u.FocusedControl(c.dialog), c.field);
+      // The field takes the keyboard back with its text selected, as GTK
+      // gives an edit the keyboard: what is typed replaces the refused value.
+      u.Type("234");
+      EXPECT_EQ(Shown(u, c.field), "234") << "the keys typed after the box reached the refused field";
+      u.ClickNamed("cancel");
+      ASSERT_TRUE(u.WaitFor([&u, &c] { return u.FindNamed(c.dialog) == nullptr; }, "the dialog closed"));
+    }
+  });
+  EXPECT_FALSE(f_.doc()->IsModified()) << "every dialog was cancelled";
+}
+
 // When a dialog or the file dialog ends, the keyboard is back in the pane
 // that had it, so that one F6 moves it to the other pane.
 TEST_F(DialogFocusInput, AfterADialogEndsOneF6MovesTheKeyboardToTheOtherPane) {

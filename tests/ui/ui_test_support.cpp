@@ -24,18 +24,37 @@ namespace {
 std::function<int(wxDialog*)> g_modalScript;
 }  // namespace
 
-std::string ShownMessageBox() {
-  std::string text;
+namespace {
+// The message box GTK shows now (the last one mapped), or null.
+GtkWindow* MessageBoxOnScreen() {
+  GtkWindow* box = nullptr;
   GList* tops = gtk_window_list_toplevels();
   for (GList* t = tops; t != nullptr; t = t->next) {
-    if (!GTK_IS_MESSAGE_DIALOG(t->data) || !gtk_widget_get_mapped(GTK_WIDGET(t->data))) continue;
-    gchar* shown = nullptr;
-    g_object_get(t->data, "text", &shown, nullptr);
-    if (shown != nullptr) text = shown;
-    g_free(shown);
+    if (GTK_IS_MESSAGE_DIALOG(t->data) && gtk_widget_get_mapped(GTK_WIDGET(t->data))) box = GTK_WINDOW(t->data);
   }
   g_list_free(tops);
+  return box;
+}
+}  // namespace
+
+std::string ShownMessageBox() {
+  std::string text;
+  GtkWindow* box = MessageBoxOnScreen();
+  if (box == nullptr) return text;
+  gchar* shown = nullptr;
+  g_object_get(box, "text", &shown, nullptr);
+  if (shown != nullptr) text = shown;
+  g_free(shown);
   return text;
+}
+
+std::string ShownMessageBoxOwner() {
+  GtkWindow* box = MessageBoxOnScreen();
+  if (box == nullptr) return "<no box>";
+  GtkWindow* owner = gtk_window_get_transient_for(box);
+  if (owner == nullptr) return "<none>";
+  const gchar* title = gtk_window_get_title(owner);
+  return title != nullptr ? title : "<untitled>";
 }
 
 void ScriptModalDialogs(std::function<int(wxDialog*)> script) { g_modalScript = std::move(script); }

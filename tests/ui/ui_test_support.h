@@ -30,6 +30,9 @@ std::vector<std::string> FavouriteNames(const CStbDatabase& db, int k);
 // The text of the message box GTK shows now (the program's real box), or
 // empty.
 std::string ShownMessageBox();
+// The title of the window that box stands over (the window it is transient
+// for, which GTK keeps it above and gives the keyboard back to).
+std::string ShownMessageBoxOwner();
 
 // Answers the modal dialogs that a test expects (instead of showing them):
 // the function gets each dialog about to be shown and returns the id that

@@ -397,8 +397,14 @@ void User::ChoosePopupItem(const std::string& item) {
       return all;
     });
     ADD_FAILURE() << "menu items on the screen: " << shown;
+    return;
   }
-  if (p.x >= 0) Click(p);
+  // GTK takes a release within half a second of a menu's opening for the
+  // end of the click that opened it, not for a choice, as the list's menu
+  // opens on the right button's release: the hand rests on the item first.
+  MoveTo(p);
+  Pause(600);
+  Click(p);
 }
 
 void User::HoverPopupItem(const std::string& item) {

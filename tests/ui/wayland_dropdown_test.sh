@@ -27,7 +27,9 @@
 # With "file_dialog", GTK's file dialog instead: cut to lie on the output.
 # With "tip_click", a tree tip instead: shown below its satellite over the
 # satellite's transponders, it lets a click reach the row beneath it.
-# Usage: wayland_dropdown_test.sh KVX7300EDIT MAKE_SAMPLE_DB PROGRAM_SATELLITES [status_panes INK_COLUMNS | file_dialog | tip_click]
+# With "list_menu", the channel list's context menu instead: a grabbing
+# popup with no warning, by a right click and by the menu key.
+# Usage: wayland_dropdown_test.sh KVX7300EDIT MAKE_SAMPLE_DB PROGRAM_SATELLITES [status_panes INK_COLUMNS | file_dialog | tip_click | list_menu]
 # (under xvfb-run).
 set -euo pipefail
 EDITOR=$1
@@ -206,6 +208,17 @@ open_by_keys() {  # open_by_keys WHAT
   wait_for "list of $1 on the screen" list_shown_since "$mark"
   check_opening "$1 (Alt+Down)" "$mark"
 }
+# Opens the focused control's context menu with the menu key, held as
+# above, and checks it as a list.
+open_menu_by_key() {  # open_menu_by_key WHAT
+  local mark
+  mark=$(log_mark)
+  xdotool keydown Menu
+  sleep 0.3
+  xdotool keyup Menu
+  wait_for "$1" list_shown_since "$mark"
+  check_opening "$1" "$mark" >/dev/null
+}
 # Opens the focused control's list from the keyboard, where it has one:
 # prints its anchor, or nothing for a control without a list.
 try_open_by_keys() {  # try_open_by_keys WHAT
@@ -274,6 +287,31 @@ check_placement_asked() {  # check_placement_asked WHAT "x y w h adjust"
 
 wait_for "main window" has_view "Orvel Edit"
 sleep 0.5
+
+if [ "$MODE" = list_menu ]; then
+  # The list's context menu, opened by a right click on a row and by the
+  # menu key: a grabbing popup each time, with no GTK warning (GTK needs the
+  # event that asked for a menu to grab it), and its Edit opens the dialog.
+  mark=$(log_mark)
+  click_in "Orvel Edit" 335 165 3
+  wait_for "the list's menu after a right click" list_shown_since "$mark"
+  check_opening "the list's menu (right click)" "$mark" >/dev/null
+  close_list
+  open_menu_by_key "the list's menu after the menu key"
+  close_list
+  mark=$(log_mark)
+  click_in "Orvel Edit" 335 165 3
+  wait_for "the list's menu" list_shown_since "$mark"
+  xdotool key Down Return
+  wait_for "the channel dialog from the menu's Edit" has_view "Edit program"
+  sleep 0.5
+  xdotool key Escape
+  wait_for "end of the channel dialog after Escape" no_view 'Edit program'
+  ! grep -qE 'Gdk-(WARNING|CRITICAL)|Gtk-(WARNING|CRITICAL)' "$WORK/app.log" ||
+    fail "$(grep -E 'Gdk-|Gtk-' "$WORK/app.log" | head -n 1)"
+  echo "the list's menu was a grabbing popup, by a right click and by the menu key"
+  exit 0
+fi
 
 if [ "$MODE" = status_panes ]; then
   # The columns of the status bar's right half that show text, from a
@@ -666,12 +704,7 @@ for k in Right Down Down; do
   xdotool key $k
   sleep 0.2
 done
-mark=$(log_mark)
-xdotool keydown Menu
-sleep 0.3
-xdotool keyup Menu
-wait_for "transponder menu" list_shown_since "$mark"
-check_opening "the tree's transponder menu" "$mark" >/dev/null
+open_menu_by_key "the tree's transponder menu"
 for k in Down Down Down Return; do
   xdotool key $k
   sleep 0.2
