@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -60,15 +61,18 @@ TempDir::~TempDir() {
   ::rmdir(path_.c_str());
 }
 
-std::vector<std::string> TempDir::entries() const {
+std::vector<std::string> TempDir::entries() const { return folder_entries(path_); }
+
+std::vector<std::string> folder_entries(const std::string& folder) {
   std::vector<std::string> names;
-  if (DIR* d = ::opendir(path_.c_str())) {
+  if (DIR* d = ::opendir(folder.c_str())) {
     while (dirent* e = ::readdir(d)) {
       std::string n = e->d_name;
       if (n != "." && n != "..") names.push_back(n);
     }
     ::closedir(d);
   }
+  std::sort(names.begin(), names.end());
   return names;
 }
 

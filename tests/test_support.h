@@ -40,11 +40,16 @@ class TempDir {
   ~TempDir();
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // The names in the directory, sorted (see folder_entries).
   std::vector<std::string> entries() const;
 
  private:
   std::string path_;
 };
+
+// The names in folder, "." and ".." aside, sorted; empty when it cannot be
+// read.
+std::vector<std::string> folder_entries(const std::string& folder);
 
 // For a test that expects nothing to wait in the open of a named pipe nobody
 // writes: once `after` has passed, it keeps opening the pipe for writing,

@@ -13,11 +13,9 @@
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -27,6 +25,7 @@
 
 #include "database/editor_config.h"
 #include "platform/atomic_file.h"
+#include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "tests/ui/user_input.h"
 #include "ui/left_view.h"
@@ -265,15 +264,7 @@ int FlushOnAFullDisk(int) {
 TEST_F(Input, CtrlSOnAFullDiskShowsTheBusyPointerThenSaysWhy) {
   Start();
   const std::vector<std::uint8_t> before = ReadBytes(path_);
-  auto entries = [this] {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(f_.dir.path().c_str())) {
-      while (dirent* e = ::readdir(d)) names.push_back(e->d_name);
-      ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  };
+  auto entries = [this] { return testing_support::folder_entries(f_.dir.path()); };
   const std::vector<std::string> entries_before = entries();
   platform::FileCalls calls;
   calls.fsync = FlushOnAFullDisk;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -29,6 +28,7 @@
 #include "database/editor_config.h"
 #include "database/stb_database.h"
 #include "platform/atomic_file.h"
+#include "tests/test_support.h"
 #include "tests/ui_logic/logic_test_support.h"
 #include "tools/block_builder.h"
 #include "ui_logic/config_file.h"
@@ -38,19 +38,6 @@
 namespace {
 
 constexpr std::uint32_t kLargeLayout = 0x20011009;  // the largest block
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      const std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    ::closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 using Names = std::vector<std::string>;
 
@@ -167,7 +154,7 @@ TEST_F(FailedSaves, EveryCauseIsNamedAndTheFileOnDiskStaysAsItWas) {
         EXPECT_EQ(error, r.err);
         EXPECT_EQ(SaveFailedText(result, target(), error, true), ExpectedSaveBox(r, target(), true));
         EXPECT_TRUE(ui_test::ReadBytes(target()) == earlier_) << "the file on disk was changed";
-        EXPECT_EQ(Entries(folder()), Names{"db.qcf"}) << "something was left beside the file";
+        EXPECT_EQ(testing_support::folder_entries(folder()), Names{"db.qcf"}) << "something was left beside the file";
         EXPECT_EQ(g_database.IsChanged(), 1);
       }
     }
@@ -186,7 +173,7 @@ TEST_F(FailedSaves, ANewFileThatFailsLeavesNothing) {
       result = g_database.Save(path, &error);
     }
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(Entries(folder()), Names{});
+    EXPECT_EQ(testing_support::folder_entries(folder()), Names{});
     EXPECT_EQ(SaveFailedText(result, path, error, ui_test::FileExists(path)),
               ExpectedSaveBox(kReasons[0], path, false));
   }
@@ -221,10 +208,10 @@ TEST_F(FailedSaves, ASaveThatWorksIsWholeWithOrWithoutUnnamedFiles) {
         EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
         ASSERT_EQ(::stat(target().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0640u) << "the file's mode was not kept";
-        EXPECT_EQ(Entries(folder()), (Names{"db.qcf", "link.qcf"}));
+        EXPECT_EQ(testing_support::folder_entries(folder()), (Names{"db.qcf", "link.qcf"}));
         ::unlink(path.c_str());
       } else {
-        EXPECT_EQ(Entries(folder()), Names{"db.qcf"});
+        EXPECT_EQ(testing_support::folder_entries(folder()), Names{"db.qcf"});
       }
     }
   }
@@ -276,7 +263,7 @@ TEST_F(FailedSaves, TheExportAndTheSettingsFileLeaveNothingEither) {
       EXPECT_FALSE(settings_written);
       EXPECT_TRUE(ui_test::ReadBytes(text_path) == earlier_);
       EXPECT_TRUE(ui_test::ReadBytes(settings_path) == earlier_);
-      EXPECT_EQ(Entries(folder()), (Names{"KVX7300Edit.cfg", "list.txt"}));
+      EXPECT_EQ(testing_support::folder_entries(folder()), (Names{"KVX7300Edit.cfg", "list.txt"}));
     }
   }
 }
@@ -333,7 +320,7 @@ TEST_F(FailedSaves, AnExportWrittenInPlaceThatFailsPartWaySaysTheFileHoldsPartOf
             "Error: Cannot write " + text_path + "\nThe disk holding " + text_path +
                 " is full.\nThe file may now hold only part of the export. "
                 "Free some space or export to another folder.");
-  EXPECT_EQ(Entries(folder()), Names{"list.txt"});
+  EXPECT_EQ(testing_support::folder_entries(folder()), Names{"list.txt"});
 }
 
 // --- Real file systems ---------------------------------------------------
@@ -448,7 +435,7 @@ TEST_F(FailedSaves, ARealFullDiskAndARealReadOnlyOne) {
     const std::string box = SaveFailedText(result, path, error, true);
     check(box == ExpectedSaveBox(kReasons[0], path, true), "the full disk's box reads: " + box);
     check(ui_test::ReadBytes(path) == small, "the full disk's file was changed");
-    check(Entries(mount_point) == Names{"db.qcf", "filler"}, "a full disk was left a temporary file");
+    check(testing_support::folder_entries(mount_point) == Names{"db.qcf", "filler"}, "a full disk was left a temporary file");
 
     if (::mount("tmpfs", mount_point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
       check(false, std::string("the tmpfs cannot be remounted read-only: ") + std::strerror(errno));
@@ -470,7 +457,7 @@ TEST_F(FailedSaves, ARealFullDiskAndARealReadOnlyOne) {
     result = g_database.Save(path, &error);
     check(result == 0, "the save after freeing space gave " + std::to_string(result));
     check(ui_test::ReadBytes(path) == full, "the save after freeing space wrote something else");
-    check(Entries(mount_point) == Names{"db.qcf"}, "the good save left something beside the file");
+    check(testing_support::folder_entries(mount_point) == Names{"db.qcf"}, "the good save left something beside the file");
   }));
 }
 
@@ -550,7 +537,7 @@ TEST_F(FailedSaves, AKilledSaveLeavesTheOldFileOrTheNewOneAndNothingElse) {
     // removes; anything else beside the file is a fault.
     const std::string unfinished = platform::UnfinishedNamePattern("db.qcf");
     const std::string mark = unfinished.substr(0, unfinished.size() - 6);
-    for (const std::string& name : Entries(folder())) {
+    for (const std::string& name : testing_support::folder_entries(folder())) {
       if (std::find(expected.begin(), expected.end(), name) != expected.end()) continue;
       if (name.size() == unfinished.size() && name.compare(0, mark.size(), mark) == 0) {
         const std::vector<std::uint8_t> kept = ui_test::ReadBytes(folder() + "/" + name);
@@ -562,8 +549,8 @@ TEST_F(FailedSaves, AKilledSaveLeavesTheOldFileOrTheNewOneAndNothingElse) {
     }
     // The user's next save.
     ASSERT_EQ(first.Save(path), 0);
-    EXPECT_EQ(Entries(folder()), expected) << "the next save left something beside the file";
-    for (const std::string& name : Entries(folder())) {
+    EXPECT_EQ(testing_support::folder_entries(folder()), expected) << "the next save left something beside the file";
+    for (const std::string& name : testing_support::folder_entries(folder())) {
       if (std::find(expected.begin(), expected.end(), name) == expected.end()) {
         ::unlink((folder() + "/" + name).c_str());
       }

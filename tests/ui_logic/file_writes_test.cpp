@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -145,19 +144,6 @@ std::string NameOfLength(std::size_t length, const std::string& ext) {
   if (fill % 2 == 1) name += 'x';
   while (name.size() < fill) name += "\xC3\xA9";  // U+00E9
   return name + ext;
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      const std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    ::closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -302,7 +288,7 @@ TEST_F(FileWrites, EveryTargetIsWrittenWholeOrRefusedAndNeverReportedWrittenWhen
     if (c.target == Target::kReadOnlyFile) { ASSERT_EQ(::chmod(path.c_str(), 0444), 0); }
     struct stat before {};
     ::stat(path.c_str(), &before);
-    const std::vector<std::string> entries_before = Entries(folder);
+    const std::vector<std::string> entries_before = testing_support::folder_entries(folder);
 
     std::string text;
     const int code = WriteInChild(c, path, as_user, &text);
@@ -358,7 +344,7 @@ TEST_F(FileWrites, EveryTargetIsWrittenWholeOrRefusedAndNeverReportedWrittenWhen
       if (c.target == Target::kNewName255 && outcome == Outcome::kWritten) {
         expected_entries.push_back(path.substr(path.rfind('/') + 1));
       }
-      EXPECT_EQ(Entries(folder), expected_entries) << "a temporary file was left behind";
+      EXPECT_EQ(testing_support::folder_entries(folder), expected_entries) << "a temporary file was left behind";
     }
     // The box the editor shows for a refusal.
     if (c.writer == Writer::kDatabase && outcome == Outcome::kRefused) {
