@@ -68,6 +68,11 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The path of name in folder (as FolderOf gives it).
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return (folder == "/" ? folder : folder + "/") + name;
+}
+
 // The file that a save to path really replaces: a symbolic link is followed so
 // that the rename replaces the linked file and not the link.
 std::string ResolveTarget(const std::string& path) {
@@ -294,7 +299,7 @@ void RemoveUnfinishedSaves(const std::string& folder, const std::string& name) {
   while (const dirent* e = ::readdir(d)) {
     const std::string entry = e->d_name;
     if (entry.size() != pattern.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string path = (folder == "/" ? folder : folder + "/") + entry;
+    const std::string path = InFolder(folder, entry);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;
     struct stat opened, named;
@@ -358,7 +363,7 @@ FileWriteResult WriteFile(const std::string& path, const std::vector<ByteRange>&
   };
 
   const std::string folder = FolderOf(target);
-  const std::string pattern = (folder == "/" ? folder : folder + "/") + TemporaryNamePattern(NameOf(target));
+  const std::string pattern = InFolder(folder, TemporaryNamePattern(NameOf(target)));
   RemoveUnfinishedSaves(folder, NameOf(target));
   NewFile file;
   if (!OpenNewFile(folder, pattern, &file, &err)) {
@@ -387,9 +392,8 @@ FileWriteResult WriteFile(const std::string& path, const std::vector<ByteRange>&
     if (!exists && errno != EEXIST) {
       ok = false;
       err = errno;
-    } else if (LinkUnderTemporaryName(
-                   file.fd, (folder == "/" ? folder : folder + "/") + UnfinishedNamePattern(NameOf(target)),
-                   &file.name)) {
+    } else if (LinkUnderTemporaryName(file.fd, InFolder(folder, UnfinishedNamePattern(NameOf(target))),
+                                      &file.name)) {
       // (A target that appeared since is replaced like any existing one.)
       if (::rename(file.name.c_str(), target.c_str()) == 0) {
         ::close(file.fd);
