@@ -207,11 +207,9 @@ Fault SimulatedReceiver::SendPacket(std::uint32_t number, const Payload& payload
     case Fault::kNone:
     case Fault::kWrongNumber:
       break;
-    case Fault::kStall: {
-      std::lock_guard<std::mutex> lock(send_mutex_);
-      SendLocked(p.data(), p.size(), std::min(stall_after_, p.size()), stall_pause_);
+    case Fault::kStall:
+      SendStalled(p.data(), p.size());
       return f;
-    }
     case Fault::kBadCrc:
       p[1028] ^= 0x01;
       break;
