@@ -47,7 +47,7 @@ class DialogChEdit : public wxDialog {
 // What the channel edit dialog did.
 struct ChannelEditResult {
   bool ok = false;                // OK stored the program
-  bool database_changed = false;  // something was written, also by an OK that failed later
+  bool database_changed = false;  // something was written (only by an OK that stored the program)
 };
 
 // Opens the dialog on the program (-1: none) in CH_EDIT_ADD or CH_EDIT_EDIT

@@ -87,7 +87,7 @@ int ChannelEditModel::BuildTransponderList(int satellitePos, int transponderInde
 void ChannelEditModel::SetProgram(int programIndex, int mode) {
   program_index_ = programIndex;
   mode_ = mode;
-  stored_ = database_changed_ = false;
+  stored_ = false;
   FreeItemLists();
   provider_pos_ = satellite_pos_ = transponder_pos_ = -1;
   name_.clear();
@@ -428,7 +428,6 @@ bool ChannelEditModel::Ok(const ChannelEditForm& form) {
     if (result != 0) return refused(db::TBL_FAV, result, k);
   }
 
-  database_changed_ = true;
   FreeItemLists();
   g_database.RenewChecksum(g_database.GetHeader()->version);
   stored_ = true;

@@ -74,9 +74,9 @@ class ChannelEditModel {
   // The dialog closes without OK: the item lists go.
   void Cancel() { FreeItemLists(); }
 
-  // Whether an OK has written to the database (only one that stored the
-  // program does).
-  bool database_changed() const { return database_changed_; }
+  // Whether an OK has written to the database: only one that stored the
+  // program does (a refused OK leaves the database as it was).
+  bool database_changed() const { return stored_; }
   // Whether an OK stored the program.
   bool stored() const { return stored_; }
   // The field whose text the last OK refused because the code page cannot
@@ -108,7 +108,6 @@ class ChannelEditModel {
   int provider_pos_ = -1, satellite_pos_ = -1, transponder_pos_ = -1;
   db::table_record provider_rec_, transponder_rec_, satellite_rec_, program_rec_;
   ComboItemList satellite_list_, transponder_list_, provider_list_;
-  bool database_changed_ = false;
   bool stored_ = false;
   Field refused_field_ = Field::none;
 };
