@@ -28,6 +28,9 @@ wait_until() {  # wait_until WHAT COMMAND...: up to 20 s
   fail "no $what; the windows shown: '$(shown_windows | tr '\n' '|')'"
 }
 check_lines() { grep -c 'wx check failed' "$WORK/editor.log" || true; }
+# Read again at every look: the line comes once the main loop has taken the
+# signal, a moment after it was sent.
+check_logged() { [ "$(check_lines)" -ge 1 ]; }
 
 mkdir -p "$WORK/home"
 # A sanitizer's runtime may stand after the preloaded library.
@@ -36,7 +39,7 @@ mkdir -p "$WORK/home"
 APP=$!
 wait_until "main window alone" only_main_window
 kill -USR1 "$APP"
-wait_until "line of the failed check in the log" test "$(check_lines)" -ge 1
+wait_until "line of the failed check in the log" check_logged
 # A dialog of wx's would come up at once; the main window stays alone.
 sleep 1.5
 only_main_window || fail "after the failed check the windows shown are '$(shown_windows | tr '\n' '|')'"
