@@ -344,8 +344,7 @@ TEST_F(Input, TitlesFromTheFileDialogKeepEveryPointButTheExtensions) {
       u.ClickTool(bar, ID_CONVERT_TO_TEXT);
       u.WaitForFileDialog();
       const std::string offered = OfferedName(u);
-      u.Key("Escape");
-      u.WaitFor([&] { return !u.OnUi([] { return ui_test::FileDialogShown(); }); }, "the export's dialog closed");
+      u.CancelFileDialog();
       return offered;
     };
     // Open shows the file name with its extension, as before.

@@ -218,8 +218,7 @@ TEST(ScreenFitInput, EachFileDialogLiesWithinTheScreenWithItsButton) {
       EXPECT_TRUE(fits(place)) << "dialog " << Text(place.window) << ", its button " << Text(place.accept)
                                << ", its least size " << place.least.x << "x" << place.least.y << ", screen "
                                << Text(screen);
-      u.Key("Escape");
-      u.WaitFor([&] { return !u.OnUi([] { return ui_test::FileDialogShown(); }); }, "the file dialog closed");
+      u.CancelFileDialog();
     }
   });
 }
@@ -273,8 +272,7 @@ TEST(ScreenFitInput, TheFileDialogStaysWhereTheUserMovesIt) {
     const wxRect now = u.OnUi([] { return ShownFileDialogPlace().window; });
     EXPECT_TRUE(u.OnUi(moved)) << "fitted at " << Text(fitted) << ", moved to x " << to_x << ", then at "
                                << Text(now);
-    u.Key("Escape");
-    u.WaitFor([&] { return !u.OnUi([] { return ui_test::FileDialogShown(); }); }, "the file dialog closed");
+    u.CancelFileDialog();
   });
 }
 

@@ -487,6 +487,19 @@ void User::WaitForFileDialog() {
   Settle();
 }
 
+void User::CancelFileDialog() {
+  // On a busy machine GTK's file dialog, active and with the keyboard, was
+  // seen to let a first Escape pass (as it does a Return, above): a user who
+  // sees it stay presses the key again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Key("Escape");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end && OnUi([] { return FileDialogShown(); })) Pause(20);
+    if (!OnUi([] { return FileDialogShown(); })) return;
+  }
+  WaitFor([] { return !FileDialogShown(); }, "the file dialog closed");
+}
+
 void User::EnterFileName(const std::string& name) {
   // An open dialog shows its location field on Ctrl+L; the key hides the
   // field again when it already has the keyboard, so it is pressed only

@@ -100,6 +100,9 @@ class User {
   std::vector<MenuItemState> PopupItems();
   // Waits until GTK's file dialog is on the screen and ready for keys.
   void WaitForFileDialog();
+  // Closes the file dialog on the screen with Escape, again where GTK lets
+  // the key pass, and waits until it is gone.
+  void CancelFileDialog();
   // Types a file name into the file dialog on the screen (its name field,
   // or the location field Ctrl+L shows) in place of what stands there, and
   // takes it with Return once the field shows it.
